@@ -1,0 +1,47 @@
+// The per-device error queue: every failing protocol operation queues its
+// result code with detail lines; the main loop fetches them oldest first.
+#pragma once
+
+#include "app/diagnostics/modLogger.h"
+#include "app/protocol/ResultCodes.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct ErrorRecord {
+  bool IsPending = false;
+  std::int32_t Code = 0;
+  std::string Detail; // lines joined by CR LF
+};
+
+struct DeviceErrors {
+  std::vector<ErrorRecord> Errors = std::vector<ErrorRecord>(11);
+  std::int32_t ErrorsUsed = 0;
+  std::int32_t TimeoutCount = 0; // response time-outs in a row
+};
+
+class ErrorQueue {
+public:
+  explicit ErrorQueue(CommLog &log) : log_(log) {}
+
+  // Queues an error on IDs 1..100 and logs it for every ID.
+  void RaiseError(std::int32_t deviceId, std::int32_t code, const std::string &detail);
+  // Adds a context line to the newest queued error.
+  void AddErrorDetail(std::int32_t deviceId, const std::string &text);
+  // Always returns 0; `code` is 0 when nothing is pending (and the queue then starts over).
+  std::int32_t GetNextError(std::int32_t deviceId, std::int32_t &code, std::string &text, std::string &detail);
+  void ResetErrors(std::int32_t deviceId);
+
+  // The row of an ID 1..100, or nullptr.
+  DeviceErrors *row(std::int32_t deviceId);
+
+private:
+  CommLog &log_;
+  std::array<DeviceErrors, kMaxDeviceId + 1> rows_{};
+};
+
+} // namespace kv

@@ -1,0 +1,57 @@
+// Maps the user-visible port numbers ("COM: n", n = 1..20) to device nodes.
+//
+// Lookup order for a number n:
+//   1. an override set by the program itself (the in-process simulator);
+//   2. the environment variable KV5220_PORT_<n>;
+//   3. the INI file, section "Ports", key "COM<n>";
+//   4. the default: the n-th serial device found in /dev, in the order
+//      ttyUSB*, ttyACM*, ttyS* (each by its number).
+// An empty result means the number has no device.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class PortMap {
+public:
+  static constexpr int kFirstPort = 1;
+  static constexpr int kLastPort = 20;
+
+  // Reads an environment variable; nullopt when unset.
+  using EnvLookup = std::function<std::optional<std::string>(const std::string &name)>;
+  // Reads INI section/key; empty when absent.
+  using IniLookup = std::function<std::string(const std::string &section, const std::string &key)>;
+  // Lists the default candidate device nodes, in port order.
+  using DeviceScan = std::function<std::vector<std::string>()>;
+
+  PortMap();
+  PortMap(EnvLookup env, IniLookup ini, DeviceScan scan);
+
+  void setIniLookup(IniLookup ini) { ini_ = std::move(ini); }
+  // A mapping that wins over every other source; an empty path removes it.
+  void setOverride(int portNumber, const std::string &devicePath);
+
+  // The device node of a port number, or empty.
+  std::string devicePath(int portNumber) const;
+  // Where the mapping came from: "override", "environment", "INI", "default" or "".
+  std::string source(int portNumber) const;
+
+  // The serial device nodes present in /dev, in default port order.
+  static std::vector<std::string> scanSerialDevices();
+
+private:
+  std::optional<std::string> lookup(int portNumber, std::string *source) const;
+
+  EnvLookup env_;
+  IniLookup ini_;
+  DeviceScan scan_;
+  std::array<std::string, kLastPort + 1> overrides_{};
+};
+
+} // namespace kv

@@ -1,0 +1,80 @@
+// The serial transport: lists, opens and closes serial ports for device IDs and
+// moves bytes. It knows nothing of frames. POSIX termios on a non-blocking file
+// descriptor; waiting is poll() with a deadline.
+#pragma once
+
+#include "app/diagnostics/modLogger.h"
+#include "app/protocol/DeviceErrors.h"
+#include "app/protocol/ResultCodes.h"
+#include "app/transport/PortMap.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct PortRecord {
+  bool IsOpen = false;
+  std::int32_t PortKind = 0; // 0 = serial port named "COM:"
+  std::int32_t PortNumber = 0;
+  int fd = -1; // the port in use (the role of the port control); -1 when closed
+  std::string devicePath;
+};
+
+class CommTransport {
+public:
+  static constexpr int kReceiveBufferSize = 32000;
+  static constexpr int kTransmitBufferSize = 8192;
+  static constexpr int kBaudRate = 115200;
+  // How long a write may wait for the driver to take its bytes before it fails.
+  static constexpr int kWriteTimeoutMs = 2000;
+
+  CommTransport(ErrorQueue &errors, CommLog &log, PortMap &ports);
+  ~CommTransport();
+  CommTransport(const CommTransport &) = delete;
+  CommTransport &operator=(const CommTransport &) = delete;
+
+  // The ports 1..20 that can be opened now, as "COM: n", ascending.
+  std::int32_t EnumeratePorts(std::vector<std::string> &names);
+  std::int32_t OpenPort(std::int32_t deviceId, const std::string &portName);
+  void ClosePort(std::int32_t deviceId);
+  void GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string &portName, std::string &settings) const;
+  std::int32_t WriteText(std::int32_t deviceId, const std::string &text);
+  // Copies at most `room` waiting bytes into buffer[offset...]; count 0 when none wait.
+  std::int32_t ReadBytes(std::int32_t deviceId, std::int32_t room, std::int32_t offset, std::int32_t &count,
+                         std::uint8_t *buffer);
+
+  // Sleeps in poll() until bytes wait on the port, the port fails or hangs up,
+  // or timeoutMs passes. True when a read is worth trying (bytes or an error to
+  // report); false on time-out or when the port is not open.
+  bool WaitReadable(std::int32_t deviceId, int timeoutMs) const;
+
+  // Closes every open port (program shutdown).
+  void CloseAll();
+
+  const PortRecord *record(std::int32_t deviceId) const;
+  PortMap &portMap() { return ports_; }
+
+  static std::string portNameFor(int portNumber) { return "COM: " + std::to_string(portNumber); }
+
+private:
+  PortRecord *rowFor(std::int32_t deviceId);
+  bool isHeldHere(const std::string &devicePath) const;
+
+  ErrorQueue &errors_;
+  CommLog &log_;
+  PortMap &ports_;
+  std::array<PortRecord, kMaxDeviceId + 1> records_{};
+};
+
+// Opens and configures a serial device node the way every port is used here:
+// raw 8N1 at 115200, non-blocking, exclusive, modem lines left alone. Returns
+// the descriptor, or -1 with errno set.
+int openSerialDevice(const std::string &path);
+
+// A plain-words description of an errno value from opening or using a port.
+std::string describePortErrno(int err, const std::string &devicePath);
+
+} // namespace kv
