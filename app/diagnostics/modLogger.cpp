@@ -46,7 +46,7 @@ std::string CommLogKindName(std::int32_t kind, RgbColour &colour) {
     return "FrameRX";
   }
   colour = {0, 0, 0};
-  return "(???)";
+  return "(?\?\?)";
 }
 
 CommLog::CommLog(const Clock &clock) : clock_(clock) {}
