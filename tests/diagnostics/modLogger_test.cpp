@@ -55,7 +55,7 @@ TEST(CommLog, ValueTextsByTypeCode) {
   const std::vector<Case> cases = {
       {kv::CommLogValue::bytes({'$', 'A', '\r', 'B'}), "FrameRX", 4, "(8209) $A\rB"},
       {kv::CommLogValue::unknown(9), "FrameTX", 3, "(9) (unconvertable)"},
-      {kv::CommLogValue::int16(-7), "   (???)", 77, "(2) -7"},
+      {kv::CommLogValue::int16(-7), "   (?\?\?)", 77, "(2) -7"},
       {kv::CommLogValue::real(0.25), "    Comm", 2, "(5)  .25"},
       {kv::CommLogValue::single(-1.5f), "    Comm", 2, "(4) -1.5"},
       {kv::CommLogValue::currency(12345), "    Comm", 2, "(6)  1.2345"},
