@@ -10,7 +10,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code lastError(int fallback = EIO) { return {errno != 0 ? errno : fallback, std::generic_category()}; }
+std::error_code lastError(int fallback = EIO) {
+  return {errno != 0 ? errno : fallback, std::generic_category()};
+}
 
 // Writes all of `text` and closes the stream; the first failure wins.
 std::error_code writeAndClose(std::FILE *f, const std::string &text) {

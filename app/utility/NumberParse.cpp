@@ -10,7 +10,9 @@
 namespace kv {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hexValue(char c) {
   if (isDigit(c)) {
@@ -66,7 +68,8 @@ std::optional<double> parseNormalised(const std::string &mantissa, bool negative
     if (firstNonZero < 0) {
       return 0.0;
     }
-    const long long magnitude = (firstNonZero < whole ? whole - firstNonZero : whole - firstNonZero + 1) + exponent;
+    const long long magnitude =
+        (firstNonZero < whole ? whole - firstNonZero : whole - firstNonZero + 1) + exponent;
     if (magnitude < 0) {
       return negative ? -0.0 : 0.0;
     }
@@ -78,7 +81,9 @@ std::optional<double> parseNormalised(const std::string &mantissa, bool negative
   return negative ? -value : value;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 } // namespace
 
@@ -145,11 +150,14 @@ std::optional<double> leadingNumberParseChecked(std::string_view text) {
   return parseNormalised(mantissa, negative);
 }
 
-double leadingNumberParse(std::string_view text) { return leadingNumberParseChecked(text).value_or(0.0); }
+double leadingNumberParse(std::string_view text) {
+  return leadingNumberParseChecked(text).value_or(0.0);
+}
 
 std::optional<double> localeNumberParse(std::string_view text) {
   const std::lconv *conv = std::localeconv();
-  const std::string_view decimal = (conv && conv->decimal_point && *conv->decimal_point) ? conv->decimal_point : ".";
+  const std::string_view decimal =
+      (conv && conv->decimal_point && *conv->decimal_point) ? conv->decimal_point : ".";
   const std::string_view group = (conv && conv->thousands_sep) ? conv->thousands_sep : "";
 
   std::size_t b = 0;

@@ -61,7 +61,9 @@ std::string invariantNumberText(double value) {
   return text;
 }
 
-std::string printNumberText(double value) { return invariantNumberText(value) + ' '; }
+std::string printNumberText(double value) {
+  return invariantNumberText(value) + ' ';
+}
 
 std::string displayNumberText(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
@@ -116,7 +118,8 @@ std::string displayNumberText(double value, int decimals) {
     digits.append(wanted - digits.size(), '0');
   }
   std::string whole = digits.substr(0, static_cast<std::size_t>(point));
-  const std::string fraction = digits.substr(static_cast<std::size_t>(point), static_cast<std::size_t>(decimals));
+  const std::string fraction =
+      digits.substr(static_cast<std::size_t>(point), static_cast<std::size_t>(decimals));
   if (whole.empty()) {
     whole = "0";
   }

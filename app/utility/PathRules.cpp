@@ -6,7 +6,9 @@ bool isPathSeparator(char c, PathStyle style) {
   return c == '/' || (style == PathStyle::Windows && c == '\\');
 }
 
-char nativeSeparator() { return kNativePathStyle == PathStyle::Windows ? '\\' : '/'; }
+char nativeSeparator() {
+  return kNativePathStyle == PathStyle::Windows ? '\\' : '/';
+}
 
 bool hasDrivePrefix(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&

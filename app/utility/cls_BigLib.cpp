@@ -4,8 +4,8 @@
 
 namespace kv {
 
-std::string FormatLibraryError(std::string_view routine, std::string_view detail, std::string_view description,
-                               int number) {
+std::string FormatLibraryError(std::string_view routine, std::string_view detail,
+                               std::string_view description, int number) {
   std::string text = "Error:  cls_BigLib.";
   text += routine;
   text += '(';

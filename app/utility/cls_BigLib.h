@@ -34,8 +34,8 @@ enum DohType : std::int32_t {
 
 // "Error:  cls_BigLib.<routine>(<detail>):  <description> [<number>]": the
 // message library routines log their failures with.
-std::string FormatLibraryError(std::string_view routine, std::string_view detail, std::string_view description,
-                               int number);
+std::string FormatLibraryError(std::string_view routine, std::string_view detail,
+                               std::string_view description, int number);
 
 class cls_BigLib {
 public:
@@ -56,7 +56,8 @@ public:
   void setProgramEnd(std::function<void()> end) { programEnd_ = std::move(end); }
 
   // ---- Conversions ----
-  double Cnv_Dbl(const BigLibVariant &Something, bool ForceDPseparator = false, bool CallDOHlogOnError = false);
+  double Cnv_Dbl(const BigLibVariant &Something, bool ForceDPseparator = false,
+                 bool CallDOHlogOnError = false);
 
   // ---- Text ----
   static void Str_SplitInHalf(std::string_view InputLine, std::string &LeftHalf, std::string &RightHalf,
@@ -64,7 +65,8 @@ public:
                               bool UcaseReturnedStrings = false);
   static std::string Str_Esc_ConvertTo(std::string_view StringToEscape, std::string_view CharsToEscape = {},
                                        int EscCodesLessThan = 0, int EscCodesGreaterThan = 255);
-  static std::string Str_Esc_ConvertFrom(std::string_view EscapedString, std::string_view DontUnEscapeChars = {});
+  static std::string Str_Esc_ConvertFrom(std::string_view EscapedString,
+                                         std::string_view DontUnEscapeChars = {});
   static std::string Str_FromHex(const BigLibVariant &Value, int NumDigits = 0);
   static std::string Str_FileToSafeMode(std::string_view InputStr);
   static std::string Str_FileFromSafeMode(std::string_view InputStr);
@@ -81,7 +83,8 @@ public:
   // PathType 0 the program's folder, 1 all users' application data, 2 this
   // user's application data (both + company + application), 3 documents +
   // application.
-  std::string File_GetSystemPath(int PathType, std::string_view CompanyName, std::string_view ApplicationName) const;
+  std::string File_GetSystemPath(int PathType, std::string_view CompanyName,
+                                 std::string_view ApplicationName) const;
   static bool File_DoesPathExist(std::string_view PathToCheck, bool CreateIt, std::string &ErrorMessage);
 
   void File_Dialog_SetCmControl(FileDialogControl *oCommonDialogControl) { dialog_ = oCommonDialogControl; }
@@ -91,7 +94,8 @@ public:
                        std::string_view Filter, std::string_view DialogTitle, bool CheckExistsAndOverWrite);
 
   // ---- Error reporting and tracing ----
-  bool Doh_Init(const std::string &LogFileName, std::int32_t BreakOnMessageTypeAndAbove, std::string &ErrorMessage);
+  bool Doh_Init(const std::string &LogFileName, std::int32_t BreakOnMessageTypeAndAbove,
+                std::string &ErrorMessage);
   void Doh_Log(std::int32_t DohType, std::string_view DohMessage, std::string DohUserMessage = {});
   void Doh_SetUserAlertThreshold(std::int32_t DohType) { alertThreshold_ = DohType; }
   bool Doh_IsTrace() const { return tracing_; }
@@ -101,8 +105,8 @@ public:
   std::string Doh_Get() const;
   bool Doh_Query(std::int32_t &NumberAdvisory, std::int32_t &NumberUnexpected, std::int32_t &NumberUserAlert,
                  std::int32_t &NumberTerminal, const std::string &LogFileName, std::string &ErrorMessage,
-                 std::string &Messages_Advisory, std::string &Messages_Unexpected, std::string &Messages_UserAlert,
-                 std::string &Messages_Terminal) const;
+                 std::string &Messages_Advisory, std::string &Messages_Unexpected,
+                 std::string &Messages_UserAlert, std::string &Messages_Terminal) const;
 
   std::int32_t Doh_BreakThreshold() const { return breakThreshold_; }
   std::int32_t Doh_AlertThreshold() const { return alertThreshold_; }

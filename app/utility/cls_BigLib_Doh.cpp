@@ -104,8 +104,8 @@ void cls_BigLib::Doh_Log(std::int32_t DohType, std::string_view DohMessage, std:
   const auto shown = [&] { return DohUserMessage.empty() ? std::string(DohMessage) : DohUserMessage; };
   bool boxShown = false;
   if (DohType >= breakThreshold_) {
-    const std::string text = std::string("Halt Program:  ") + kCrLf + kCrLf + shown() + kCrLf + kCrLf +
-                             "Continue with program?";
+    const std::string text =
+        std::string("Halt Program:  ") + kCrLf + kCrLf + shown() + kCrLf + kCrLf + "Continue with program?";
     boxShown = true;
     if (ask(MsgBoxIcon::Warning, MsgBoxButtons::YesNo, "DOH Log Message Issued", text, MsgBoxAnswer::Yes) ==
         MsgBoxAnswer::No) {
@@ -116,7 +116,8 @@ void cls_BigLib::Doh_Log(std::int32_t DohType, std::string_view DohMessage, std:
   const std::string line = recordLine(DohType, DohMessage) + kCrLf;
   if (logToFile_) {
     if (const std::error_code ec = appendFileText(logFileName_, line)) {
-      DohUserMessage = FormatLibraryError("Doh_Log", "Msg=" + std::string(DohMessage), ec.message(), ec.value());
+      DohUserMessage =
+          FormatLibraryError("Doh_Log", "Msg=" + std::string(DohMessage), ec.message(), ec.value());
       DohType = DohTerminal;
     }
   } else {
@@ -127,18 +128,19 @@ void cls_BigLib::Doh_Log(std::int32_t DohType, std::string_view DohMessage, std:
     boxShown = true;
   } else if (DohType == DohTerminal) {
     const std::string text =
-        std::string("This application has encountered an unexpected and potentially fatal error:") + kCrLf + kCrLf +
-        shown() + kCrLf + kCrLf + "Click 'OK' to terminate this application or 'Cancel' to continue.";
+        std::string("This application has encountered an unexpected and potentially fatal error:") + kCrLf +
+        kCrLf + shown() + kCrLf + kCrLf + "Click 'OK' to terminate this application or 'Cancel' to continue.";
     boxShown = true;
-    if (ask(MsgBoxIcon::Critical, MsgBoxButtons::OkCancel, "Terminal Program Error", text, MsgBoxAnswer::Cancel) ==
-        MsgBoxAnswer::Ok) {
+    if (ask(MsgBoxIcon::Critical, MsgBoxButtons::OkCancel, "Terminal Program Error", text,
+            MsgBoxAnswer::Cancel) == MsgBoxAnswer::Ok) {
       endProgram();
       return;
     }
   }
   if (DohType >= alertThreshold_ && !boxShown) {
     ask(MsgBoxIcon::Warning, MsgBoxButtons::Ok, "Unexpected Error",
-        std::string("An unexpected error has been encountered:  ") + kCrLf + kCrLf + shown(), MsgBoxAnswer::Ok);
+        std::string("An unexpected error has been encountered:  ") + kCrLf + kCrLf + shown(),
+        MsgBoxAnswer::Ok);
   }
 }
 
@@ -159,7 +161,8 @@ void cls_BigLib::Doh_IsTrace(bool on, double DurationInSeconds) {
   }
 }
 
-void cls_BigLib::Doh_Trace(std::string_view SourceObj, std::string_view RoutineName, std::string_view Message) {
+void cls_BigLib::Doh_Trace(std::string_view SourceObj, std::string_view RoutineName,
+                           std::string_view Message) {
   if (!tracing_) {
     return;
   }
@@ -209,11 +212,12 @@ std::string cls_BigLib::Doh_Get() const {
 
 bool cls_BigLib::Doh_Query(std::int32_t &NumberAdvisory, std::int32_t &NumberUnexpected,
                            std::int32_t &NumberUserAlert, std::int32_t &NumberTerminal,
-                           const std::string &LogFileName, std::string &ErrorMessage, std::string &Messages_Advisory,
-                           std::string &Messages_Unexpected, std::string &Messages_UserAlert,
-                           std::string &Messages_Terminal) const {
+                           const std::string &LogFileName, std::string &ErrorMessage,
+                           std::string &Messages_Advisory, std::string &Messages_Unexpected,
+                           std::string &Messages_UserAlert, std::string &Messages_Terminal) const {
   std::int32_t *counts[] = {&NumberAdvisory, &NumberUnexpected, &NumberUserAlert, &NumberTerminal};
-  std::string *messages[] = {&Messages_Advisory, &Messages_Unexpected, &Messages_UserAlert, &Messages_Terminal};
+  std::string *messages[] = {&Messages_Advisory, &Messages_Unexpected, &Messages_UserAlert,
+                             &Messages_Terminal};
   for (int k = 0; k < 4; ++k) {
     *counts[k] = 0;
     messages[k]->clear();
@@ -238,7 +242,8 @@ bool cls_BigLib::Doh_Query(std::int32_t &NumberAdvisory, std::int32_t &NumberUne
     }
     text += count;
     const auto at = line.find('@');
-    text += indentBreaks(Str_Esc_ConvertFrom(at == std::string_view::npos ? std::string_view() : line.substr(at + 1)));
+    text += indentBreaks(
+        Str_Esc_ConvertFrom(at == std::string_view::npos ? std::string_view() : line.substr(at + 1)));
     text += kCrLf;
   }
   return true;

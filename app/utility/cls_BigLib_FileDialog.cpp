@@ -6,8 +6,9 @@
 
 namespace kv {
 
-bool cls_BigLib::dialogCommon(bool save, std::string_view InitDir, std::string &FileName, std::string &FileTitle,
-                              std::string_view Filter, std::string_view DialogTitle, bool CheckExistsAndOverWrite) {
+bool cls_BigLib::dialogCommon(bool save, std::string_view InitDir, std::string &FileName,
+                              std::string &FileTitle, std::string_view Filter, std::string_view DialogTitle,
+                              bool CheckExistsAndOverWrite) {
   const char *routine = save ? "File_DialogSave" : "File_DialogOpen";
   FileDialogResult result;
   if (dialog_ == nullptr) {

@@ -29,7 +29,9 @@ std::string upperAscii(std::string s) {
 
 // Characters that make up escapes: range rules never touch them, so an escape
 // already written is never broken.
-bool isEscapeSyntax(unsigned char c) { return c == '%' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isEscapeSyntax(unsigned char c) {
+  return c == '%' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 // The safe-mode pairs in their order: CR, LF, tab, double quote.
 constexpr char kSafePlain[] = {'\r', '\n', '\t', '"'};
@@ -50,7 +52,8 @@ std::string replaceChars(std::string_view in, const char *from, const char *to) 
 } // namespace
 
 void cls_BigLib::Str_SplitInHalf(std::string_view InputLine, std::string &LeftHalf, std::string &RightHalf,
-                                 std::string_view Delimiter, bool TrimReturnedStrings, bool UcaseReturnedStrings) {
+                                 std::string_view Delimiter, bool TrimReturnedStrings,
+                                 bool UcaseReturnedStrings) {
   LeftHalf.clear();
   RightHalf.clear();
   if (Delimiter.empty()) {
@@ -95,7 +98,8 @@ std::string cls_BigLib::Str_Esc_ConvertTo(std::string_view StringToEscape, std::
   return out;
 }
 
-std::string cls_BigLib::Str_Esc_ConvertFrom(std::string_view EscapedString, std::string_view DontUnEscapeChars) {
+std::string cls_BigLib::Str_Esc_ConvertFrom(std::string_view EscapedString,
+                                            std::string_view DontUnEscapeChars) {
   std::string out;
   out.reserve(EscapedString.size());
   std::size_t i = 0;

@@ -35,7 +35,8 @@ struct GetCase {
 };
 
 TEST(IniGetValue, Table) {
-  const std::string ini = "[Connection]\r\nPortName=COM: 3\r\n[Ports]\r\nCOM1 = /dev/ttyUSB0\r\nCOM2=  /dev/x  \r\n";
+  const std::string ini =
+      "[Connection]\r\nPortName=COM: 3\r\n[Ports]\r\nCOM1 = /dev/ttyUSB0\r\nCOM2=  /dev/x  \r\n";
   const GetCase cases[] = {
       {"plain", ini, "Connection", "PortName", "COM: 3"},
       {"other letter case", ini, "CONNECTION", "portname", "COM: 3"},
@@ -55,7 +56,10 @@ TEST(IniGetValue, Table) {
       {"only the first group counts", "[A]\r\n[B]\r\n[A]\r\nk=1\r\n", "A", "k", "dflt"},
       {"empty value", "[A]\r\nk=\r\n", "A", "k", ""},
       {"value with =", "[A]\r\nk=a=b\r\n", "A", "k", "a=b"},
-      {"safe-mode codes decoded", "[A]\r\nk=a\x1C\x1D" "b\r\n", "A", "k", "a\r\nb"},
+      {"safe-mode codes decoded",
+       "[A]\r\nk=a\x1C\x1D"
+       "b\r\n",
+       "A", "k", "a\r\nb"},
   };
   kvtest::TempFolder dir;
   const std::string path = dir.file("t.ini");
@@ -111,8 +115,9 @@ TEST(IniSetValue, RoundTripKeepsLineBreaksTabsAndQuotes) {
   lib.Ini_SetValue("Connection", "PortName", "COM: 4", path);
   EXPECT_EQ(cls_BigLib::Ini_GetValue("Notes", "Text", "", path), value);
   EXPECT_EQ(cls_BigLib::Ini_GetValue("connection", "portname", "", path), "COM: 4");
-  EXPECT_EQ(readAll(path), "[Connection]\r\nPortName=COM: 4\r\n[Notes]\r\nText=first line\x1C\x1Dsecond\x1Eline "
-                           "\x1Fquoted\x1F\r\n\r\n");
+  EXPECT_EQ(readAll(path),
+            "[Connection]\r\nPortName=COM: 4\r\n[Notes]\r\nText=first line\x1C\x1Dsecond\x1Eline "
+            "\x1Fquoted\x1F\r\n\r\n");
   EXPECT_EQ(lib.Doh_Get(), ""); // nothing logged
   // Only the INI file is left in the folder: no temporary files.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -146,7 +151,8 @@ TEST(IniSetValue, ReadOnlyFolderKeepsTheOldFileAndLogs) {
   const std::string path = dir.file("Kv5220Ctl.ini");
   const std::string old = "[Connection]\r\nPortName=COM: 1\r\n\r\n";
   writeAll(path, old);
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   kvtest::FakeClock clock;

@@ -77,13 +77,13 @@ TEST(StrEsc, ConvertFromTable) {
   const UnescCase cases[] = {
       {"a%3Ab", "", "a:b"},
       {"a%3ab", "", "a:b"},
-      {"x%GZy", "", std::string("x\0y", 3)},   // not hex: code 0 in their place
-      {"x%1Zy", "", "x\x01y"},                 // reads as far as hex digits go
-      {"end%", "", std::string("end\0", 4)},   // whatever follows, nothing: 0
+      {"x%GZy", "", std::string("x\0y", 3)}, // not hex: code 0 in their place
+      {"x%1Zy", "", "x\x01y"},               // reads as far as hex digits go
+      {"end%", "", std::string("end\0", 4)}, // whatever follows, nothing: 0
       {"end%4", "", "end\x04"},
-      {"a%3Ab", ":", "a%3Ab"},                 // kept escaped
+      {"a%3Ab", ":", "a%3Ab"}, // kept escaped
       {"%25%3A", ":", "%%3A"},
-      {"%253A", "", "%3A"},                    // one pass: no double unescaping
+      {"%253A", "", "%3A"}, // one pass: no double unescaping
       {"plain", "", "plain"},
   };
   for (const auto &c : cases) {
@@ -106,7 +106,7 @@ TEST(StrFromHex, Table) {
       {std::int64_t{-1}, 0, "FFFFFFFF"},
       {std::int64_t{0xFFFFFFFF}, 0, "FFFFFFFF"},
       {std::int64_t{0x100000000}, 0, "0"},
-      {10.5, 0, "A"},  // halves to even
+      {10.5, 0, "A"}, // halves to even
       {11.5, 0, "C"},
       {true, 0, "FFFFFFFF"},
       {std::string("26"), 0, "1A"},
@@ -127,7 +127,10 @@ TEST(StrFromHex, TextUsesTheLocale) {
 TEST(StrSafeMode, FourCharactersBothWays) {
   const std::string plain = "a\r\nb\tc\"d";
   const std::string safe = cls_BigLib::Str_FileToSafeMode(plain);
-  EXPECT_EQ(safe, "a\x1C\x1D" "b\x1E" "c\x1F" "d");
+  EXPECT_EQ(safe, "a\x1C\x1D"
+                  "b\x1E"
+                  "c\x1F"
+                  "d");
   EXPECT_EQ(cls_BigLib::Str_FileFromSafeMode(safe), plain);
   EXPECT_EQ(cls_BigLib::Str_FileToSafeMode("plain text"), "plain text");
 }

@@ -46,7 +46,9 @@ void expectInvariantTable() {
   }
 }
 
-TEST(InvariantNumberText, TableInCLocale) { expectInvariantTable(); }
+TEST(InvariantNumberText, TableInCLocale) {
+  expectInvariantTable();
+}
 
 TEST(InvariantNumberText, TableUnderCommaLocale) {
   kvtest::ScopedLocale de;
@@ -57,8 +59,8 @@ TEST(InvariantNumberText, TableUnderCommaLocale) {
 // Whatever the invariant text writes, the leading-number parse reads back to a
 // value that writes the same text again (15 digits survive a round trip).
 TEST(InvariantNumberText, LeadingNumberParseReadsItBack) {
-  const double values[] = {0,       1,        -1,       0.1,      2.5e-7,  1e15,     123456.789, -9.87654321e200,
-                           DBL_MAX, -DBL_MAX, DBL_MIN,  -DBL_MIN, 1e-300,  6.02e23,  0.0001,     1e-5};
+  const double values[] = {0,       1,        -1,      0.1,      2.5e-7, 1e15,    123456.789, -9.87654321e200,
+                           DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, 1e-300, 6.02e23, 0.0001,     1e-5};
   for (double v : values) {
     const std::string text = kv::invariantNumberText(v);
     const auto back = kv::leadingNumberParseChecked(text);
@@ -106,7 +108,9 @@ void expectDisplayTable(char separator) {
   }
 }
 
-TEST(DisplayNumberText, PatternsInCLocale) { expectDisplayTable('.'); }
+TEST(DisplayNumberText, PatternsInCLocale) {
+  expectDisplayTable('.');
+}
 
 TEST(DisplayNumberText, PatternsUseTheLocaleSeparator) {
   kvtest::ScopedLocale de;
@@ -154,7 +158,9 @@ void expectLeadingTable() {
   }
 }
 
-TEST(LeadingNumberParse, TableInCLocale) { expectLeadingTable(); }
+TEST(LeadingNumberParse, TableInCLocale) {
+  expectLeadingTable();
+}
 
 TEST(LeadingNumberParse, TableUnderCommaLocale) {
   kvtest::ScopedLocale de;
@@ -177,10 +183,9 @@ struct LocaleCase {
 
 TEST(LocaleNumberParse, CLocale) {
   const LocaleCase cases[] = {
-      {"12.5", 12.5},   {" -3 ", -3},     {"+4", 4},          {".5", 0.5},     {"1e3", 1000},
-      {"1E-2", 0.01},   {"12abc", {}},    {"", {}},           {"  ", {}},      {"n/a", {}},
-      {"1,5", {}},      {"1,000", {}},    {"1e", {}},         {"1e400", {}},   {"-", {}},
-      {"1.2.3", {}},    {"&H10", {}},     {"nan", {}},        {"inf", {}},     {"\t7\t", 7},
+      {"12.5", 12.5}, {" -3 ", -3},  {"+4", 4},    {".5", 0.5}, {"1e3", 1000}, {"1E-2", 0.01}, {"12abc", {}},
+      {"", {}},       {"  ", {}},    {"n/a", {}},  {"1,5", {}}, {"1,000", {}}, {"1e", {}},     {"1e400", {}},
+      {"-", {}},      {"1.2.3", {}}, {"&H10", {}}, {"nan", {}}, {"inf", {}},   {"\t7\t", 7},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(kv::localeNumberParse(c.text), c.value) << '"' << c.text << '"';
@@ -191,10 +196,10 @@ TEST(LocaleNumberParse, CommaLocaleUsesItsSeparators) {
   kvtest::ScopedLocale de;
   ASSERT_TRUE(de.active());
   const LocaleCase cases[] = {
-      {"12,5", 12.5},       {"-0,25", -0.25},  {"1.234,5", 1234.5},  {"1.234.567", 1234567},
-      {"12.5", {}},         {"1.5", {}},       {"1.2345", {}},       {"1234.567,5", {}},
-      {".5", {}},           {"1.", {}},        {",5", 0.5},          {"1e3", 1000},
-      {"2,5E-1", 0.25},     {"abc", {}},       {"12,5 V", {}},
+      {"12,5", 12.5},   {"-0,25", -0.25}, {"1.234,5", 1234.5}, {"1.234.567", 1234567},
+      {"12.5", {}},     {"1.5", {}},      {"1.2345", {}},      {"1234.567,5", {}},
+      {".5", {}},       {"1.", {}},       {",5", 0.5},         {"1e3", 1000},
+      {"2,5E-1", 0.25}, {"abc", {}},      {"12,5 V", {}},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(kv::localeNumberParse(c.text), c.value) << '"' << c.text << '"';
