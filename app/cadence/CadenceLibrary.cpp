@@ -44,7 +44,7 @@ std::shared_ptr<clsCadence> CadenceLibrary::Cadence(int slot) const {
 }
 
 void CadenceLibrary::ResizeSlots(int highestSlot) {
-  slots_.resize(static_cast<std::size_t>(std::max(highestSlot, 1)) + 1);
+  slots_.resize(static_cast<std::size_t>(std::clamp(highestSlot, 1, kMaxHighestSlot)) + 1);
 }
 
 bool CadenceLibrary::StoreCadence(int slot, std::shared_ptr<clsCadence> cadence) {
@@ -212,7 +212,7 @@ void CadenceLibrary::EditorAccept(const std::shared_ptr<clsCadence> &cadence) {
   }
   const int slot = cadence->IDnum();
   // Slot 0 is the fixed "Continuous", which no editor may replace.
-  if (slot < 1) {
+  if (slot < 1 || slot >= kMaxHighestSlot) {
     return;
   }
   if (slot >= HighestSlot()) {

@@ -60,6 +60,9 @@ public:
 class CadenceLibrary {
 public:
   static constexpr int kInitialHighestSlot = 4;
+  // Far beyond any hand-made library; keeps a damaged cadence number from a
+  // file from asking for gigabytes of slots.
+  static constexpr int kMaxHighestSlot = 65535;
 
   explicit CadenceLibrary(CadenceLibraryHost *host = nullptr);
 
@@ -68,7 +71,8 @@ public:
   int HighestSlot() const { return static_cast<int>(slots_.size()) - 1; }
   // The cadence in `slot`, or null for an empty or missing slot.
   std::shared_ptr<clsCadence> Cadence(int slot) const;
-  // Makes the table slots 0 to `highestSlot` (at least 1), keeping the cadences that remain.
+  // Makes the table slots 0 to `highestSlot` (1 to kMaxHighestSlot), keeping
+  // the cadences that remain.
   void ResizeSlots(int highestSlot);
   // Stores `cadence` in `slot`; refuses slot 0 (the fixed "Continuous") and
   // slots outside the table.
@@ -100,7 +104,8 @@ public:
   std::shared_ptr<clsCadence> NewCadence() const;
   // Asks first; true when the selected cadence was deleted.
   bool DeleteSelectedCadence();
-  // A cadence compiled successfully in the editor.
+  // A cadence compiled successfully in the editor. One whose slot number is
+  // outside 1 to kMaxHighestSlot - 1 is refused.
   void EditorAccept(const std::shared_ptr<clsCadence> &cadence);
 
 private:

@@ -215,6 +215,20 @@ TEST_F(CadenceLibraryTest, UnappliedEditsAreCompiledBeforeTheTransfer) {
   EXPECT_EQ(window.sent, (std::vector<std::string>{">26=0:"}));
 }
 
+TEST_F(CadenceLibraryTest, ForeignSlotNumbersAreRefused) {
+  for (const int slot : {0, kv::CadenceLibrary::kMaxHighestSlot, 2000000000}) {
+    auto c = std::make_shared<kv::clsCadence>();
+    c->Initialize(slot, "Foreign", "ON");
+    ASSERT_TRUE(c->Compile());
+    library.EditorAccept(c);
+  }
+  EXPECT_EQ(library.HighestSlot(), 4);
+  EXPECT_EQ(names()[0], "Continuous");
+  EXPECT_EQ(library.ListCount(), 4);
+  library.ResizeSlots(2000000000);
+  EXPECT_EQ(library.HighestSlot(), kv::CadenceLibrary::kMaxHighestSlot);
+}
+
 TEST_F(CadenceLibraryTest, AnEmptySlotBehindAnEntryIsIgnored) {
   library.ResizeSlots(2); // drops "Double Ringing" in slot 3, whose entry stays
   library.SelectEntry(2);
