@@ -45,6 +45,9 @@ SeqCompiler::SeqCompiler(std::string_view script) {
 
 bool SeqCompiler::Run(std::string &name, std::string &sequencerText, std::string &errorMsg,
                       std::int32_t &errorPos) {
+  std::string source = std::move(state_.source);
+  state_ = CompilerState{};
+  state_.source = std::move(source);
   std::int32_t position = 0;
   while (CompileNextCommand()) {
   }

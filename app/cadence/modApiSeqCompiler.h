@@ -30,7 +30,7 @@ class SeqCompiler {
 public:
   explicit SeqCompiler(std::string_view script);
 
-  // Runs the whole compilation; true when there is no error.
+  // Runs the whole compilation from a fresh state; true when there is no error.
   bool Run(std::string &name, std::string &sequencerText, std::string &errorMsg, std::int32_t &errorPos);
 
   const CompilerState &State() const { return state_; }
