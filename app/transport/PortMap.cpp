@@ -1,0 +1,105 @@
+#include "app/transport/PortMap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace kv {
+
+namespace {
+
+std::optional<std::string> processEnv(const std::string &name) {
+  if (const char *v = std::getenv(name.c_str())) {
+    return std::string(v);
+  }
+  return std::nullopt;
+}
+
+// "ttyUSB10" sorts after "ttyUSB9".
+int trailingNumber(const std::string &name) {
+  std::size_t i = name.size();
+  while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') {
+    --i;
+  }
+  return i == name.size() ? -1 : std::atoi(name.c_str() + i);
+}
+
+} // namespace
+
+PortMap::PortMap() : PortMap(processEnv, nullptr, scanSerialDevices) {}
+
+PortMap::PortMap(EnvLookup env, IniLookup ini, DeviceScan scan)
+    : env_(std::move(env)), ini_(std::move(ini)), scan_(std::move(scan)) {}
+
+void PortMap::setOverride(int portNumber, const std::string &devicePath) {
+  if (portNumber >= kFirstPort && portNumber <= kLastPort) {
+    overrides_[static_cast<std::size_t>(portNumber)] = devicePath;
+  }
+}
+
+std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) const {
+  if (portNumber < kFirstPort || portNumber > kLastPort) {
+    return std::nullopt;
+  }
+  const std::string n = std::to_string(portNumber);
+  if (const std::string &o = overrides_[static_cast<std::size_t>(portNumber)]; !o.empty()) {
+    *source = "override";
+    return o;
+  }
+  if (env_) {
+    if (auto v = env_("KV5220_PORT_" + n); v && !v->empty()) {
+      *source = "environment";
+      return v;
+    }
+  }
+  if (ini_) {
+    if (std::string v = ini_("Ports", "COM" + n); !v.empty()) {
+      *source = "INI";
+      return v;
+    }
+  }
+  if (scan_) {
+    const std::vector<std::string> found = scan_();
+    if (static_cast<std::size_t>(portNumber) <= found.size()) {
+      *source = "default";
+      return found[static_cast<std::size_t>(portNumber) - 1];
+    }
+  }
+  return std::nullopt;
+}
+
+std::string PortMap::devicePath(int portNumber) const {
+  std::string source;
+  return lookup(portNumber, &source).value_or(std::string());
+}
+
+std::string PortMap::source(int portNumber) const {
+  std::string source;
+  return lookup(portNumber, &source) ? source : std::string();
+}
+
+std::vector<std::string> PortMap::scanSerialDevices() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> result;
+  for (const char *prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator("/dev", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && trailingNumber(name) >= 0 &&
+          name.size() > std::char_traits<char>::length(prefix) &&
+          std::all_of(name.begin() + static_cast<long>(std::char_traits<char>::length(prefix)), name.end(),
+                      [](char c) { return c >= '0' && c <= '9'; })) {
+        names.push_back(name);
+      }
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string &a, const std::string &b) { return trailingNumber(a) < trailingNumber(b); });
+    for (const auto &n : names) {
+      result.push_back("/dev/" + n);
+    }
+  }
+  return result;
+}
+
+} // namespace kv

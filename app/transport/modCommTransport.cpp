@@ -1,0 +1,366 @@
+#include "app/transport/modCommTransport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char &c : s) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return s;
+}
+
+std::vector<std::string> splitAtBlanks(const std::string &text) {
+  std::vector<std::string> pieces;
+  std::istringstream in(text);
+  std::string piece;
+  while (in >> piece) {
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// The numeric value of the leading digits; 0 when there are none.
+std::int32_t leadingNumber(const std::string &text) {
+  std::int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      break;
+    }
+    v = v * 10 + (c - '0');
+    if (v > 1'000'000) {
+      break; // far beyond any port number
+    }
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+int speedOf(speed_t s) {
+  switch (s) {
+  case B9600: return 9600;
+  case B19200: return 19200;
+  case B38400: return 38400;
+  case B57600: return 57600;
+  case B115200: return 115200;
+  case B230400: return 230400;
+  default: return 0;
+  }
+}
+
+} // namespace
+
+
+std::string describePortErrno(int err, const std::string &devicePath) {
+  const std::string where = devicePath.empty() ? std::string() : " (" + devicePath + ")";
+  switch (err) {
+  case EACCES:
+  case EPERM: {
+    std::string group = "dialout";
+    struct stat st {};
+    if (!devicePath.empty() && ::stat(devicePath.c_str(), &st) == 0) {
+      struct group gr {};
+      struct group *found = nullptr;
+      char buf[1024];
+      if (::getgrgid_r(st.st_gid, &gr, buf, sizeof buf, &found) == 0 && found != nullptr) {
+        group = found->gr_name;
+      }
+    }
+    return "Permission denied" + where + ": your user may not use this serial port; add it to the \"" + group +
+           "\" group and log in again.";
+  }
+  case ENOENT:
+  case ENXIO:
+  case ENODEV:
+    return "No such device" + where + ": the serial port does not exist or its adapter is unplugged.";
+  case EBUSY:
+    return "Device busy" + where + ": another program is using this serial port.";
+  case EIO:
+    return "Input/output error" + where + ": the serial port failed or was disconnected.";
+  case ETIMEDOUT:
+    return "Timed out" + where + ": the serial port did not accept the data in time.";
+  default:
+    return std::string(std::strerror(err)) + where + ".";
+  }
+}
+
+int openSerialDevice(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return -1;
+  }
+  auto fail = [fd](int err) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  };
+  if (!::isatty(fd)) {
+    return fail(ENOTTY);
+  }
+  // flock keeps two programs off one instrument even for root, whom TIOCEXCL does not stop.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+  }
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) {
+    return fail(errno);
+  }
+  ::cfmakeraw(&tio);
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+  tio.c_cflag |= CS8 | CREAD | CLOCAL;
+  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  ::cfsetispeed(&tio, B115200);
+  ::cfsetospeed(&tio, B115200);
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    return fail(errno);
+  }
+  ::ioctl(fd, TIOCEXCL); // best effort: not every driver supports it
+  return fd;
+}
+
+CommTransport::CommTransport(ErrorQueue &errors, CommLog &log, PortMap &ports)
+    : errors_(errors), log_(log), ports_(ports) {}
+
+CommTransport::~CommTransport() { CloseAll(); }
+
+PortRecord *CommTransport::rowFor(std::int32_t deviceId) {
+  if (deviceId < 1 || deviceId > kMaxDeviceId) {
+    return nullptr;
+  }
+  return &records_[static_cast<std::size_t>(deviceId)];
+}
+
+const PortRecord *CommTransport::record(std::int32_t deviceId) const {
+  if (deviceId < 1 || deviceId > kMaxDeviceId) {
+    return nullptr;
+  }
+  return &records_[static_cast<std::size_t>(deviceId)];
+}
+
+bool CommTransport::isHeldHere(const std::string &devicePath) const {
+  return std::any_of(records_.begin(), records_.end(),
+                     [&](const PortRecord &r) { return r.IsOpen && r.devicePath == devicePath; });
+}
+
+std::int32_t CommTransport::EnumeratePorts(std::vector<std::string> &names) {
+  names.clear();
+  for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
+    const std::string path = ports_.devicePath(n);
+    if (path.empty() || isHeldHere(path)) {
+      continue;
+    }
+    const int fd = openSerialDevice(path); // the probe: opened and closed within the listing
+    if (fd < 0) {
+      continue;
+    }
+    ::close(fd);
+    names.push_back(portNameFor(n));
+  }
+  return static_cast<std::int32_t>(names.size());
+}
+
+std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &portName) {
+  log_.AddCommLogEntry(
+      CommLogValue::text("Attempt to open port:  ID=" + std::to_string(deviceId) + ", Name=" + portName),
+      CommLogKind::Comm);
+  PortRecord *rec = rowFor(deviceId);
+  if (rec == nullptr) {
+    errors_.RaiseError(deviceId, rc::InvalidDevice, "Device ID " + std::to_string(deviceId) + " is out of range.");
+    return rc::InvalidDevice;
+  }
+  if (rec->IsOpen) {
+    // A record is never reused while open: the caller closes first, so this only guards the descriptor.
+    ::close(rec->fd);
+  }
+  *rec = PortRecord{};
+
+  const std::vector<std::string> pieces = splitAtBlanks(portName);
+  if (pieces.size() < 2) {
+    errors_.RaiseError(deviceId, rc::InvalidPortName, "Not enough fields in specified port name:  " + portName);
+    return rc::InvalidPortName;
+  }
+  const std::string kind = upper(pieces[0]);
+  if (kind != "COM:") {
+    errors_.RaiseError(deviceId, rc::InvalidPortName, "Unknown port name specified:  " + kind);
+    return rc::InvalidPortName;
+  }
+  rec->PortKind = 0;
+  rec->PortNumber = leadingNumber(pieces[1]);
+  const std::string path = ports_.devicePath(rec->PortNumber);
+  if (path.empty()) {
+    errors_.RaiseError(deviceId, rc::PortErrorBase + ENODEV,
+                       "Port access error:  No device is mapped to port number " +
+                           std::to_string(rec->PortNumber) + ".");
+    return rc::PortErrorBase + ENODEV;
+  }
+  if (isHeldHere(path)) {
+    errors_.RaiseError(deviceId, rc::PortErrorBase + EBUSY, "Port access error:  " + describePortErrno(EBUSY, path));
+    return rc::PortErrorBase + EBUSY;
+  }
+  const int fd = openSerialDevice(path);
+  if (fd < 0) {
+    const int err = errno;
+    errors_.RaiseError(deviceId, rc::PortErrorBase + err, "Port access error:  " + describePortErrno(err, path));
+    return rc::PortErrorBase + err;
+  }
+  rec->fd = fd;
+  rec->devicePath = path;
+  rec->IsOpen = true;
+  return rc::Ok;
+}
+
+void CommTransport::ClosePort(std::int32_t deviceId) {
+  log_.AddCommLogEntry(CommLogValue::text("Close port:  ID=" + std::to_string(deviceId)), CommLogKind::Comm);
+  PortRecord *rec = rowFor(deviceId);
+  if (rec != nullptr && rec->IsOpen) {
+    rec->IsOpen = false;
+    ::close(rec->fd);
+    rec->fd = -1;
+    rec->devicePath.clear();
+  }
+}
+
+void CommTransport::CloseAll() {
+  for (PortRecord &rec : records_) {
+    if (rec.IsOpen) {
+      ::close(rec.fd);
+      rec = PortRecord{};
+    }
+  }
+}
+
+void CommTransport::GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string &portName,
+                                std::string &settings) const {
+  isOpen = false;
+  portName.clear();
+  settings.clear();
+  const PortRecord *rec = record(deviceId);
+  if (rec == nullptr || !rec->IsOpen) {
+    return;
+  }
+  isOpen = true;
+  portName = portNameFor(rec->PortNumber);
+  termios tio{};
+  if (::tcgetattr(rec->fd, &tio) != 0) {
+    return;
+  }
+  const char parity = (tio.c_cflag & PARENB) ? ((tio.c_cflag & PARODD) ? 'o' : 'e') : 'n';
+  int bits = 8;
+  switch (tio.c_cflag & CSIZE) {
+  case CS5: bits = 5; break;
+  case CS6: bits = 6; break;
+  case CS7: bits = 7; break;
+  default: bits = 8; break;
+  }
+  settings = std::to_string(speedOf(::cfgetospeed(&tio))) + "," + parity + "," + std::to_string(bits) + "," +
+             ((tio.c_cflag & CSTOPB) ? "2" : "1");
+}
+
+std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &text) {
+  PortRecord *rec = rowFor(deviceId);
+  if (rec == nullptr || !rec->IsOpen) {
+    errors_.RaiseError(deviceId, rc::PortNotOpen, "Port ID# " + std::to_string(deviceId) + " is not open.");
+    return rc::PortNotOpen;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(rec->fd, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    int err = errno;
+    if (n < 0 && err == EINTR) {
+      continue;
+    }
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd p{rec->fd, POLLOUT, 0};
+      if (left > 0 && ::poll(&p, 1, static_cast<int>(left)) > 0 && !(p.revents & (POLLERR | POLLNVAL))) {
+        continue;
+      }
+      err = left > 0 && (p.revents & (POLLERR | POLLHUP)) ? EIO : ETIMEDOUT;
+    }
+    errors_.RaiseError(deviceId, rc::PortErrorBase + err,
+                       "Sending to port access error:  " + describePortErrno(err, rec->devicePath));
+    return rc::PortErrorBase + err;
+  }
+  return rc::Ok;
+}
+
+std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, std::int32_t offset,
+                                      std::int32_t &count, std::uint8_t *buffer) {
+  count = 0;
+  PortRecord *rec = rowFor(deviceId);
+  if (rec == nullptr || !rec->IsOpen) {
+    errors_.RaiseError(deviceId, rc::PortNotOpen, "Port ID# " + std::to_string(deviceId) + " is not open.");
+    return rc::PortNotOpen;
+  }
+  if (room <= 0 || buffer == nullptr || offset < 0) {
+    return rc::Ok;
+  }
+  const std::size_t want = static_cast<std::size_t>(std::min(room, kReceiveBufferSize));
+  for (;;) {
+    const ssize_t n = ::read(rec->fd, buffer + offset, want);
+    int err = errno;
+    if (n > 0) {
+      count = static_cast<std::int32_t>(n);
+      return rc::Ok;
+    }
+    if (n == 0) {
+      // With VMIN=0 a read of 0 means nothing waits, unless the device hung up
+      // (adapter unplugged), which would otherwise look like silence forever.
+      pollfd p{rec->fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        return rc::Ok;
+      }
+      err = EIO;
+    }
+    if (n < 0 && err == EINTR) {
+      continue;
+    }
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
+      return rc::Ok;
+    }
+    errors_.RaiseError(deviceId, rc::PortErrorBase + err,
+                       "Receiving from port access error:  " + describePortErrno(err, rec->devicePath));
+    return rc::PortErrorBase + err;
+  }
+}
+
+bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) const {
+  const PortRecord *rec = record(deviceId);
+  if (rec == nullptr || !rec->IsOpen) {
+    return false;
+  }
+  pollfd p{rec->fd, POLLIN, 0};
+  for (;;) {
+    const int r = ::poll(&p, 1, std::max(0, timeoutMs));
+    if (r < 0 && errno == EINTR) {
+      continue; // a signal cuts the wait short; the caller's deadline loop waits again
+    }
+    return r > 0;
+  }
+}
+
+} // namespace kv

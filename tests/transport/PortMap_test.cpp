@@ -1,0 +1,61 @@
+#include "app/transport/PortMap.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+TEST(PortMap, SourcesWinInTheDocumentedOrder) {
+  std::map<std::string, std::string> env{{"KV5220_PORT_2", "/dev/envtwo"}, {"KV5220_PORT_3", "/dev/envthree"}};
+  std::map<std::string, std::string> ini{{"COM3", "/dev/inithree"}, {"COM4", "/dev/inifour"}};
+  kv::PortMap map(
+      [&](const std::string &name) -> std::optional<std::string> {
+        auto it = env.find(name);
+        return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+      },
+      [&](const std::string &section, const std::string &key) {
+        EXPECT_EQ(section, "Ports");
+        auto it = ini.find(key);
+        return it == ini.end() ? std::string() : it->second;
+      },
+      [] { return std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyS0"}; });
+  map.setOverride(1, "/dev/pts/9");
+
+  struct Case {
+    int port;
+    const char *path;
+    const char *source;
+  };
+  const Case cases[] = {
+      {1, "/dev/pts/9", "override"},   {2, "/dev/envtwo", "environment"}, {3, "/dev/envthree", "environment"},
+      {4, "/dev/inifour", "INI"},      {5, "", ""},                       {0, "", ""},
+      {21, "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.port);
+    EXPECT_EQ(map.devicePath(c.port), c.path);
+    EXPECT_EQ(map.source(c.port), c.source);
+  }
+
+  // Without other entries, the n-th device found is port n.
+  kv::PortMap defaults(nullptr, nullptr, [] { return std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyS0"}; });
+  EXPECT_EQ(defaults.devicePath(1), "/dev/ttyUSB0");
+  EXPECT_EQ(defaults.devicePath(2), "/dev/ttyS0");
+  EXPECT_EQ(defaults.source(2), "default");
+  EXPECT_EQ(defaults.devicePath(3), "");
+}
+
+TEST(PortMap, ScanOrdersDevicesByKindThenNumber) {
+  const auto found = kv::PortMap::scanSerialDevices();
+  // Whatever this machine has, ttyS10 never comes before ttyS2 and USB adapters come first.
+  auto pos = [&](const std::string &p) { return std::find(found.begin(), found.end(), p) - found.begin(); };
+  if (pos("/dev/ttyS2") < static_cast<long>(found.size()) && pos("/dev/ttyS10") < static_cast<long>(found.size())) {
+    EXPECT_LT(pos("/dev/ttyS2"), pos("/dev/ttyS10"));
+  }
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    EXPECT_FALSE(found[i].rfind("/dev/ttyUSB", 0) == 0 && found[i - 1].rfind("/dev/ttyS", 0) == 0);
+  }
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "app/transport/modCommTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// One pseudo-terminal; the test plays the instrument on the master side.
+struct Pty {
+  int master = -1;
+  std::string slavePath;
+  Pty() {
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) {
+      slavePath = name;
+      ::close(slave);
+      ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    }
+  }
+  ~Pty() { closeMaster(); }
+  void closeMaster() {
+    if (master >= 0) {
+      ::close(master);
+      master = -1;
+    }
+  }
+  std::string readAll(int timeoutMs = 2000) const {
+    std::string out;
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, timeoutMs) > 0) {
+      char buf[256];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) {
+        break;
+      }
+      out.append(buf, static_cast<std::size_t>(n));
+      timeoutMs = 50;
+    }
+    return out;
+  }
+};
+
+struct World {
+  kv::CommLog log;
+  kv::ErrorQueue errors{log};
+  kv::PortMap ports{nullptr, nullptr, nullptr};
+  kv::CommTransport transport{errors, log, ports};
+
+  std::pair<std::int32_t, std::string> nextError(std::int32_t id) {
+    std::int32_t code = 0;
+    std::string text, detail;
+    errors.GetNextError(id, code, text, detail);
+    return {code, detail};
+  }
+};
+
+TEST(CommTransport, OpensWritesAndReadsOverAPseudoTerminal) {
+  Pty pty;
+  ASSERT_FALSE(pty.slavePath.empty());
+  World w;
+  w.ports.setOverride(3, pty.slavePath);
+  ASSERT_EQ(w.transport.OpenPort(1, "COM: 3"), 0);
+
+  bool isOpen = false;
+  std::string name, settings;
+  w.transport.GetPortInfo(1, isOpen, name, settings);
+  EXPECT_TRUE(isOpen);
+  EXPECT_EQ(name, "COM: 3");
+  EXPECT_EQ(settings, "115200,n,8,1");
+
+  // Raw mode: CR and LF pass untranslated in both directions.
+  ASSERT_EQ(w.transport.WriteText(1, ">1?\r\n\x7f"), 0);
+  EXPECT_EQ(pty.readAll(), ">1?\r\n\x7f");
+
+  ASSERT_EQ(::write(pty.master, "$A\r\x00\xff", 5), 5);
+  ASSERT_TRUE(w.transport.WaitReadable(1, 2000));
+  std::uint8_t buf[16] = {};
+  std::int32_t count = 0;
+  ASSERT_EQ(w.transport.ReadBytes(1, 10, 3, count, buf), 0);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(buf + 3), 5), std::string("$A\r\x00\xff", 5));
+
+  // Nothing waiting, or no room: count 0 and success.
+  EXPECT_EQ(w.transport.ReadBytes(1, 10, 0, count, buf), 0);
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(::write(pty.master, "x", 1), 1);
+  EXPECT_EQ(w.transport.ReadBytes(1, 0, 0, count, buf), 0);
+  EXPECT_EQ(count, 0);
+
+  w.transport.ClosePort(1);
+  w.transport.GetPortInfo(1, isOpen, name, settings);
+  EXPECT_FALSE(isOpen);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(settings, "");
+}
+
+TEST(CommTransport, PortNamesAreCheckedAsTheUserTypesThem) {
+  Pty pty;
+  World w;
+  w.ports.setOverride(3, pty.slavePath);
+  struct Case {
+    const char *name;
+    std::int32_t result;
+    const char *detail;
+  };
+  const Case cases[] = {
+      {"com: 3", 0, ""},
+      {"COM: 3 x", 0, ""},
+      {"COM:3", 1001, "Not enough fields in specified port name:  COM:3"},
+      {"", 1001, "Not enough fields in specified port name:  "},
+      {"LPT: 1", 1001, "Unknown port name specified:  LPT:"},
+      {"lpt: 1", 1001, "Unknown port name specified:  LPT:"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(w.transport.OpenPort(2, c.name), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(w.transport.record(2)->PortNumber, 3);
+      w.transport.ClosePort(2);
+    } else {
+      EXPECT_EQ(w.nextError(2), std::make_pair(c.result, std::string(c.detail)));
+    }
+  }
+}
+
+TEST(CommTransport, OpenFailuresNameTheirCause) {
+  World w;
+  w.ports.setOverride(4, "/nonexistent/ttyKV");
+  EXPECT_EQ(w.transport.OpenPort(1, "COM: 4"), 10000 + ENOENT);
+  auto [code, detail] = w.nextError(1);
+  EXPECT_EQ(code, 10000 + ENOENT);
+  EXPECT_EQ(detail.rfind("Port access error:  No such device (/nonexistent/ttyKV)", 0), 0u) << detail;
+  EXPECT_FALSE(w.transport.record(1)->IsOpen);
+
+  // A plain file is not a serial port.
+  char path[] = "/tmp/kvNotATtyXXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  w.ports.setOverride(5, path);
+  EXPECT_EQ(w.transport.OpenPort(1, "COM: 5"), 10000 + ENOTTY);
+  ::unlink(path);
+
+  // The permission text tells the user which group grants access.
+  EXPECT_NE(kv::describePortErrno(EACCES, "/dev/null").find("group"), std::string::npos);
+}
+
+TEST(CommTransport, APortIsHeldExclusively) {
+  Pty pty;
+  World w;
+  w.ports.setOverride(1, pty.slavePath);
+  ASSERT_EQ(w.transport.OpenPort(1, "COM: 1"), 0);
+  EXPECT_EQ(w.transport.OpenPort(2, "COM: 1"), 10000 + EBUSY);
+  // Another program (another open file) is kept off too.
+  EXPECT_EQ(kv::openSerialDevice(pty.slavePath), -1);
+  EXPECT_EQ(errno, EBUSY);
+  w.transport.ClosePort(1);
+  const int fd = kv::openSerialDevice(pty.slavePath);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+}
+
+TEST(CommTransport, ListingSkipsTheConnectedAndMissingPorts) {
+  Pty a, b;
+  World w;
+  w.ports.setOverride(1, a.slavePath);
+  w.ports.setOverride(2, "/nonexistent/ttyKV");
+  w.ports.setOverride(7, b.slavePath);
+  std::vector<std::string> names;
+  EXPECT_EQ(w.transport.EnumeratePorts(names), 2);
+  EXPECT_EQ(names, (std::vector<std::string>{"COM: 1", "COM: 7"}));
+
+  ASSERT_EQ(w.transport.OpenPort(1, "COM: 7"), 0);
+  EXPECT_EQ(w.transport.EnumeratePorts(names), 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"COM: 1"}));
+}
+
+TEST(CommTransport, ClosedIdsRefuseToMoveBytes) {
+  World w;
+  std::uint8_t buf[4];
+  std::int32_t count = 7;
+  EXPECT_EQ(w.transport.WriteText(5, "x"), 1003);
+  EXPECT_EQ(w.nextError(5), std::make_pair(1003, std::string("Port ID# 5 is not open.")));
+  EXPECT_EQ(w.transport.ReadBytes(5, 4, 0, count, buf), 1003);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(w.nextError(5), std::make_pair(1003, std::string("Port ID# 5 is not open.")));
+  EXPECT_FALSE(w.transport.WaitReadable(5, 10));
+}
+
+TEST(CommTransport, APortThatVanishesGivesAPortErrorNotAHang) {
+  auto pty = std::make_unique<Pty>();
+  World w;
+  w.ports.setOverride(1, pty->slavePath);
+  ASSERT_EQ(w.transport.OpenPort(1, "COM: 1"), 0);
+  pty->closeMaster();
+  EXPECT_TRUE(w.transport.WaitReadable(1, 5000));
+  std::uint8_t buf[8];
+  std::int32_t count = 0;
+  const std::int32_t r = w.transport.ReadBytes(1, 8, 0, count, buf);
+  EXPECT_EQ(r, 10000 + EIO);
+  EXPECT_EQ(count, 0);
+  auto [code, detail] = w.nextError(1);
+  EXPECT_EQ(code, 10000 + EIO);
+  EXPECT_EQ(detail.rfind("Receiving from port access error:  Input/output error", 0), 0u) << detail;
+  EXPECT_GE(w.transport.WriteText(1, "hello"), 10000);
+}
+
+TEST(CommTransport, OpenAndCloseAreLogged) {
+  Pty pty;
+  World w;
+  w.ports.setOverride(1, pty.slavePath);
+  ASSERT_EQ(w.transport.OpenPort(9, "COM: 1"), 0);
+  w.transport.ClosePort(9);
+  std::string text;
+  std::int32_t kind = 0;
+  kv::RgbColour colour;
+  ASSERT_TRUE(w.log.FormatCommLogEntry(text, kind, colour));
+  EXPECT_NE(text.find("    Comm: (8) Attempt to open port:  ID=9, Name=COM: 1"), std::string::npos) << text;
+  ASSERT_TRUE(w.log.FormatCommLogEntry(text, kind, colour));
+  EXPECT_NE(text.find("Close port:  ID=9"), std::string::npos) << text;
+}
+
+} // namespace
