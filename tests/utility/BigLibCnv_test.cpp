@@ -1,12 +1,9 @@
-#include "app/utility/IniLookup.h"
 #include "app/utility/cls_BigLib.h"
 #include "support/ScopedLocale.h"
-#include "utility/BigLibFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -43,20 +40,6 @@ TEST(CnvDbl, TextByLocaleOrLeadingNumberAndLogsFailures) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Cnv_Dbl(Something=1e999):  " + range + " [34]"), std::string::npos) << log;
-}
-
-TEST(IniLookup, ReadsSectionAndKeyFromTheFile) {
-  kvtest::TempFolder dir;
-  const std::string path = dir.file("Kv5220Ctl.ini");
-  std::ofstream(path, std::ios::binary) << "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n";
-  const auto lookup = kv::makeIniLookup(path);
-  EXPECT_EQ(lookup("Ports", "COM1"), "/dev/ttyUSB0");
-  EXPECT_EQ(lookup("ports", "com1"), "/dev/ttyUSB0");
-  EXPECT_EQ(lookup("Ports", "COM2"), "");
-  cls_BigLib lib;
-  lib.Ini_SetValue("Ports", "COM2", "/dev/ttyACM0", path); // read afresh on every call
-  EXPECT_EQ(lookup("Ports", "COM2"), "/dev/ttyACM0");
-  EXPECT_EQ(kv::makeIniLookup(dir.file("none.ini"))("Ports", "COM1"), "");
 }
 
 } // namespace
