@@ -31,4 +31,7 @@ std::string displayNumberText(double value, int decimals);
 // after "." gives the decimals; any other pattern shows no decimals).
 std::string displayNumberText(double value, std::string_view pattern);
 
+// A boolean as stored in files and records: "-1" for true, "0" for false.
+inline std::string flagText(bool value) { return value ? "-1" : "0"; }
+
 } // namespace kv

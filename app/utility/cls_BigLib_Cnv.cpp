@@ -21,17 +21,12 @@ double cls_BigLib::Cnv_Dbl(const BigLibVariant &Something, bool ForceDPseparator
   if (text == nullptr) {
     return 0.0;
   }
-  std::optional<double> value;
-  int error = EINVAL;
-  if (ForceDPseparator) {
-    value = leadingNumberParseChecked(*text);
-    error = ERANGE;
-  } else {
-    value = localeNumberParse(*text);
-    if (!value && leadingNumberParseChecked(*text).has_value() == false) {
-      error = ERANGE;
-    }
-  }
+  // Text: the leading-number parse fails only on a value out of range; the
+  // locale conversion also on anything that is not wholly a number.
+  const std::optional<double> value =
+      ForceDPseparator ? leadingNumberParseChecked(*text) : localeNumberParse(*text);
+  const bool outOfRange = !value && !leadingNumberParseChecked(*text).has_value();
+  const int error = outOfRange ? ERANGE : EINVAL;
   if (value) {
     return *value;
   }
