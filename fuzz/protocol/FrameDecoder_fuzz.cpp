@@ -1,5 +1,6 @@
 // The frame decoder over arbitrary byte streams: every call returns, nothing
 // is read or written outside the buffer, and every decoded response can be read.
+#include "app/protocol/DeviceMessages.h"
 #include "app/protocol/FrameDecoder.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (decoder->GetDecodedResponse(ctx, i, r) != 0 || r.Params.Count > kv::ParameterList::kMaxValues) {
         std::abort();
       }
+      (void)kv::DescribeResponse(r);
     }
     if (result == kv::rc::NoResponse && link.drained() && decoder->Position >= decoder->Fill) {
       break;

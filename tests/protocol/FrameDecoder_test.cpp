@@ -120,12 +120,7 @@ std::vector<FrameCase> frameCases() {
        FrameClass::Async,
        {"6:B:B3"},
        {}},
-      {"empty block",
-       std::string("$\x1b\x00\x00\x00\x00\x00\x00!", 9),
-       0,
-       FrameClass::Response,
-       {"6::"},
-       {}},
+      {"empty block", std::string("$\x1b\x00\x00\x00\x00\x00\x00!", 9), 0, FrameClass::Response, {"6::"}, {}},
   };
 }
 
