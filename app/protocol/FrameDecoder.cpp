@@ -162,7 +162,7 @@ std::int32_t FrameDecoder::DecodeFrame(DeviceContext &ctx) {
   held_ = rc::Ok;
   std::int32_t previous = rc::Ok;
   do {
-    if (Position + LookAhead >= Fill) {
+    if (Position + bytesNeeded() >= Fill) {
       const std::int32_t waited = waitForBytes(ctx);
       if (waited != rc::Ok) {
         logReceived(ctx);
@@ -180,8 +180,18 @@ std::int32_t FrameDecoder::DecodeFrame(DeviceContext &ctx) {
   return held_;
 }
 
+std::int32_t FrameDecoder::bytesNeeded() const {
+  // An escape cut short by a terminator needs no second byte: the terminator
+  // ends the field, and waiting for one more byte would time out a complete frame.
+  if (State == TextField && EscapePending != 0 && Position < Fill &&
+      isTerminator(Buffer[static_cast<std::size_t>(Position)])) {
+    return 0;
+  }
+  return LookAhead;
+}
+
 std::int32_t FrameDecoder::waitForBytes(DeviceContext &ctx) {
-  while (Position + LookAhead >= Fill) {
+  while (Position + bytesNeeded() >= Fill) {
     if (Fill >= kBufferSize) {
       // The frame cannot fit: waiting longer would only stall for 200 ms and fail the same way.
       ctx.errors.RaiseError(ctx.deviceId, rc::NoResponse,
@@ -218,7 +228,7 @@ std::int32_t FrameDecoder::waitForBytes(DeviceContext &ctx) {
   return rc::Ok;
 }
 
-void FrameDecoder::endField(std::uint8_t terminator) {
+void FrameDecoder::EndField(std::uint8_t terminator) {
   if (terminator == ',') {
     State = FieldType;
     return;
@@ -350,7 +360,7 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
         ctx.errors.AddErrorDetail(ctx.deviceId, kScanToEnd);
       }
     }
-    endField(b);
+    EndField(b);
     break;
 
   case TextField:
@@ -360,7 +370,7 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
       AddResponseParameter(ctx, 'S',
                            std::string(reinterpret_cast<const char *>(Buffer.data()) + FieldStart,
                                        static_cast<std::size_t>(FieldLength)));
-      endField(b);
+      EndField(b);
     } else if (b == '%') {
       EscapePending = 1;
       LookAhead = 1;
@@ -378,7 +388,7 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
         value -= 4294967296.0;
       }
       AddResponseParameter(ctx, 'N', value);
-      endField(b);
+      EndField(b);
     } else if (const int digit = hexValue(b); digit >= 0) {
       const double next = Accumulator * 16 + digit;
       if (next > 4294967295.0) {
@@ -396,7 +406,7 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
   case DecimalField:
     if (isTerminator(b)) {
       AddResponseParameter(ctx, 'N', IsNegative ? -Accumulator : Accumulator);
-      endField(b);
+      EndField(b);
     } else if (b == '.' && DigitWeight >= 1) {
       DigitWeight = -1;
     } else if (b >= '0' && b <= '9') {

@@ -52,7 +52,7 @@ public:
   // The dump line itself ("Frame decoder:  …").
   std::string dumpLine() const;
 
-  // The decoder state, named as the diagnostics name it.
+  // The DecoderState of the device, named as the diagnostics name it.
   std::int32_t FrameClass_ = 0;
   std::int32_t State = StartMarker;
   std::int32_t EscapePending = 0;
@@ -71,9 +71,10 @@ public:
 
 private:
   std::int32_t waitForBytes(DeviceContext &ctx);
+  std::int32_t bytesNeeded() const;
   void handleByte(DeviceContext &ctx);
   void handleEscape(DeviceContext &ctx);
-  void endField(std::uint8_t terminator);
+  void EndField(std::uint8_t terminator);
   void raise(DeviceContext &ctx, std::int32_t code, const std::string &detail);
   std::int32_t AddResponseParameter(DeviceContext &ctx, char letter, ParameterValue value);
   DeviceResponse &current() { return Responses[static_cast<std::size_t>(ResponseCount)]; }

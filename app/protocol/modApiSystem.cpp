@@ -3,6 +3,9 @@
 
 #include "app/protocol/modApiSystem_Row.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace kv {
 
 ApiSystem::ApiSystem(CommLog &log, PortMap &ports, const Clock &clock)
@@ -129,7 +132,8 @@ std::int32_t ApiSystem::ReceiveRawText(std::int32_t deviceId, std::string &text,
     if (waitMs < 0 || elapsed > static_cast<std::uint32_t>(waitMs)) {
       return rc::Ok;
     }
-    transport_.WaitReadable(deviceId, static_cast<int>(static_cast<std::uint32_t>(waitMs) - elapsed + 1));
+    const std::int64_t remaining = static_cast<std::int64_t>(waitMs) - elapsed + 1;
+    transport_.WaitReadable(deviceId, static_cast<int>(std::min<std::int64_t>(remaining, INT32_MAX)));
   }
 }
 

@@ -27,7 +27,7 @@ private:
 
 struct ApiSystem::DeviceRow {
   DeviceRow(CommTransport &transport, std::int32_t deviceId) : link(transport, deviceId) {}
-  bool IsOpen = false; // the connection row
+  bool IsOpen = false; // the DeviceConnection row: the ID is in use
   PendingFrame frame;
   FrameDecoder decoder;
   AsyncState async;

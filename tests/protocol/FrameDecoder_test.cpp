@@ -109,6 +109,7 @@ std::vector<FrameCase> frameCases() {
       {"unknown keyword", "$*FOO\r", 32, FrameClass::Response, {"0::"}, {32}},
       {"bad escape", "$'a%4Gb\r", 0, FrameClass::Response, {"0:S:ab"}, {38}},
       {"escape cut by CR", "$'a%4\r", 0, FrameClass::Response, {"0:S:a"}, {38}},
+      {"escape cut by CR at once", "$'a%\r", 0, FrameClass::Response, {"0:S:a"}, {38}},
       {"escape cut by comma", "$'a%,5\r", 0, FrameClass::Response, {"0:SN:a|5"}, {38}},
       {"bad field type", "$,1\r", 31, FrameClass::Response, {}, {31}},
       {"empty frame", "$\r", 31, FrameClass::Response, {}, {31}},
@@ -267,6 +268,16 @@ TEST(FrameDecoder, SilenceOfMoreThan200MsInsideAFrameTimesOut) {
   patient.link.arrive("K\r", 200);
   EXPECT_EQ(patient.decode(), 0);
   EXPECT_EQ(patient.responses(), std::vector<std::string>{"1::"});
+}
+
+TEST(FrameDecoder, SilenceLimitHoldsAcrossTheWrapOfThe32BitTickCount) {
+  for (const auto &[gap, result] : {std::pair{150, 0}, std::pair{250, 34}}) {
+    DecoderWorld w;
+    w.clock.now = 0xFFFFFFFFLL - 100; // the 32-bit tick count wraps during the wait
+    w.link.arrive("$*O");
+    w.link.arrive("K\r", gap);
+    EXPECT_EQ(w.decode(), result) << gap;
+  }
 }
 
 TEST(FrameDecoder, TimeOutInsideAnEscapeOrBlockDoesNotStallLaterFrames) {
