@@ -277,9 +277,11 @@ void cls_GDI::DrawTextAt(int x, int y, const QString &text, const QFont &font, c
 QImage cls_GDI::KeyOutColour(const QImage &image, const QColor &key) {
   QImage out = image.convertToFormat(QImage::Format_ARGB32);
   const QRgb keyRgb = key.rgb() & 0x00FFFFFF;
-  for (int y = 0; y < out.height(); ++y) {
+  const int w = out.width();
+  const int h = out.height();
+  for (int y = 0; y < h; ++y) {
     auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       if ((line[x] & 0x00FFFFFF) == keyRgb) {
         line[x] = 0;
       }

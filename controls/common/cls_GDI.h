@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/common/kvColour.h"
+#include "controls/common/kvGradDirection.h"
 #include "controls/common/kvPropertyStore.h"
 
 #include <QColor>
@@ -14,18 +15,6 @@
 #include <QString>
 
 namespace kv {
-
-// Where the first colour of a gradient lies.
-enum ekv_GradDirection : std::int32_t {
-  ekvgd_Left = 0,
-  ekvgd_Top = 1,
-  ekvgd_TopLeft = 2,
-  ekvgd_BottomLeft = 3,
-  ekvgd_BottomRight = 4,
-  ekvgd_TopRight = 5,
-  ekvgd_Bottom = 6,
-  ekvgd_Right = 7,
-};
 
 struct TextSize {
   int width = 0;

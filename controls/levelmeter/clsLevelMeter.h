@@ -6,6 +6,7 @@
 
 #include "controls/common/cls_kvCollection.h"
 #include "controls/common/kvColour.h"
+#include "controls/common/kvGradDirection.h"
 #include "controls/common/kvPropertyStore.h"
 #include "controls/levelmeter/LevelMeterGeometry.h"
 #include "controls/levelmeter/clsLevelDisp.h"

@@ -170,9 +170,11 @@ void kvLevelMeter::renderFrame() {
   }
   if (transparentBackground_) {
     const QRgb key = background.rgb() | 0xFF000000u;
-    for (int y = 0; y < frame_.height(); ++y) {
+    const int w = frame_.width();
+    const int h = frame_.height();
+    for (int y = 0; y < h; ++y) {
       auto *line = reinterpret_cast<QRgb *>(frame_.scanLine(y));
-      for (int x = 0; x < frame_.width(); ++x) {
+      for (int x = 0; x < w; ++x) {
         if (line[x] == key) {
           line[x] = 0;
         }

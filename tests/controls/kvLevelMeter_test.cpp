@@ -244,7 +244,7 @@ TEST_F(Meter, ScalesWithoutRangeDrawColumnsOnly) {
   EXPECT_EQ(meter->ValueToY(0), -1);
   EXPECT_EQ(pixel(40 - 6, 57), pixel(40 - 6, 100)); // no ticks anywhere
   EXPECT_EQ(qRed(pixel(40, 150)), 0);               // the column outline is drawn
-  meter->setLogScale(true);                          // negative minimum: no scale, no hang
+  meter->setLogScale(true);                         // negative minimum: no scale, no hang
   meter->setScaleMax(1000);
   EXPECT_EQ(meter->ValueToY(1), -1);
   meter->setScaleMin(0.001);
