@@ -114,7 +114,7 @@ LevelMeterPage::LevelMeterPage(QWidget *parent) : QWidget(parent) {
   row->addStretch(1);
 }
 
-void LevelMeterPage::show(kvLevelMeter &meter, const Reading &r) {
+void LevelMeterPage::showReading(kvLevelMeter &meter, const Reading &r) {
   // As the panel does it: one layout and one paint per reading.
   meter.setAutoUpdate(false);
   meter.UpdateAllLevels({{}, {0, r.min, r.value, r.max}});
@@ -128,8 +128,8 @@ void LevelMeterPage::step() {
   // A ringing burst on a -48 V line: dc swinging, ac rms rising and falling.
   readings_[0].track(-48 + 180 * std::sin(2 * std::numbers::pi * 0.3 * t) + 20 * std::sin(7 * t));
   readings_[1].track(std::max(0.0, 75 + 70 * std::sin(2 * std::numbers::pi * 0.2 * t)));
-  show(*meters_[0], readings_[0]);
-  show(*meters_[1], readings_[1]);
+  showReading(*meters_[0], readings_[0]);
+  showReading(*meters_[1], readings_[1]);
 
   const double ohms = std::pow(10.0, 3.5 + 2.0 * std::sin(2 * std::numbers::pi * 0.1 * t));
   readings_[2].track(ohms);

@@ -28,7 +28,7 @@ private:
     bool reset = true;
     void track(double v);
   };
-  static void show(kvLevelMeter &meter, const Reading &r);
+  static void showReading(kvLevelMeter &meter, const Reading &r);
 
   std::array<kvLevelMeter *, 3> meters_{};
   std::array<Reading, 3> readings_{};

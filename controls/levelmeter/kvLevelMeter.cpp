@@ -374,6 +374,7 @@ void kvLevelMeter::initProperties() {
   Add()->AddLevelDisplay("BarGraph");
   autoUpdate_ = keep;
   LayoutMeters();
+  Paint(); // nothing unless the control is already shown
 }
 
 } // namespace kv

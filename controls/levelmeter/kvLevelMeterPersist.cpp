@@ -118,6 +118,7 @@ void kvLevelMeter::readProperties(const PropertyStore &store) {
   }
   autoUpdate_ = keep;
   LayoutMeters();
+  Paint(); // nothing unless the control is already shown
 }
 
 } // namespace kv
