@@ -274,20 +274,24 @@ void cls_GDI::DrawTextAt(int x, int y, const QString &text, const QFont &font, c
   painter_.restore();
 }
 
-QImage cls_GDI::KeyOutColour(const QImage &image, const QColor &key) {
-  QImage out = image.convertToFormat(QImage::Format_ARGB32);
-  const QRgb keyRgb = key.rgb() & 0x00FFFFFF;
-  const int w = out.width();
-  const int h = out.height();
+QImage cls_GDI::KeyOutColour(QImage image, const QColor &key) {
+  // An opaque premultiplied pixel holds its colour unchanged, so the key is
+  // compared there directly.
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  const QRgb opaqueKey = 0xFF000000u | (key.rgb() & 0x00FFFFFFu);
+  const int w = image.width();
+  const int h = image.height();
   for (int y = 0; y < h; ++y) {
-    auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
     for (int x = 0; x < w; ++x) {
-      if ((line[x] & 0x00FFFFFF) == keyRgb) {
+      if (line[x] == opaqueKey) {
         line[x] = 0;
       }
     }
   }
-  return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return image;
 }
 
 } // namespace kv

@@ -59,7 +59,7 @@ public:
 
   // A copy of image in which every pixel of colour key is fully transparent, so
   // drawing it merges only the other pixels (a colour-keyed copy done once).
-  static QImage KeyOutColour(const QImage &image, const QColor &key);
+  static QImage KeyOutColour(QImage image, const QColor &key);
 
 private:
   QPainter &painter_;

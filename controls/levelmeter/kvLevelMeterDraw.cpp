@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <utility>
 
 namespace kv {
 
@@ -97,7 +98,7 @@ void kvLevelMeter::BuildScaleImage() {
                          Qt::AlignCenter);
     }
   }
-  scaleImage_ = cls_GDI::KeyOutColour(image, colourOf(colourMask_));
+  scaleImage_ = cls_GDI::KeyOutColour(std::move(image), colourOf(colourMask_));
 }
 
 void kvLevelMeter::DrawScale(cls_GDI &gdi) {

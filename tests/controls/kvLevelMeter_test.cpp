@@ -250,3 +250,15 @@ TEST_F(Meter, ScalesWithoutRangeDrawColumnsOnly) {
   meter->setScaleMin(0.001);
   EXPECT_GT(meter->ValueToY(1), 20);
 }
+
+TEST_F(Meter, TinyAndEmptySizesPaintWithoutAScale) {
+  meter->MinMax_Add()->setLevel(-10);
+  meter->resize(150, 30); // margins leave no scale rows
+  EXPECT_EQ(meter->ValueToY(0), -1);
+  EXPECT_FALSE(meter->Frame().isNull());
+  meter->resize(0, 0);
+  EXPECT_TRUE(meter->Frame().isNull());
+  meter->resize(150, 300);
+  EXPECT_EQ(meter->ValueToY(0), 57);
+  EXPECT_EQ(meter->Frame().size(), QSize(150, 300));
+}
