@@ -1,0 +1,38 @@
+#include "app/utility/cls_BigLib.h"
+
+#include <cstdlib>
+
+namespace kv {
+
+std::string FormatLibraryError(std::string_view routine, std::string_view detail,
+                               std::string_view description, int number) {
+  std::string text = "Error:  cls_BigLib.";
+  text += routine;
+  text += '(';
+  text += detail;
+  text += "):  ";
+  text += description;
+  text += " [";
+  text += std::to_string(number);
+  text += ']';
+  return text;
+}
+
+cls_BigLib::cls_BigLib(const Clock &clock)
+    : clock_(clock), programEnd_([] { std::quick_exit(EXIT_FAILURE); }) {}
+
+MsgBoxAnswer cls_BigLib::ask(MsgBoxIcon icon, MsgBoxButtons buttons, const std::string &title,
+                             const std::string &text, MsgBoxAnswer unattended) {
+  if (messageBox_ == nullptr) {
+    return unattended;
+  }
+  return messageBox_->show(icon, buttons, title, text);
+}
+
+void cls_BigLib::endProgram() {
+  if (programEnd_) {
+    programEnd_();
+  }
+}
+
+} // namespace kv
