@@ -48,11 +48,14 @@ std::string parameterListText(const ParameterList &p) {
     const auto index = static_cast<std::size_t>(i);
     const char letter = index < p.Signature.size() ? p.Signature[index] : '?';
     if (letter == 'S') {
-      out += "'" + parameterText(p.Values[index]);
+      out += '\'';
+      out += parameterText(p.Values[index]);
     } else if (letter == 'N') {
       out += spaced(parameterNumber(p.Values[index]));
     } else {
-      out += std::string("(unknown: Sig=") + letter + ")";
+      out += "(unknown: Sig=";
+      out += letter;
+      out += ')';
     }
   }
   return out;
@@ -183,7 +186,9 @@ std::string DescribeSystemError(const DeviceResponse &r) {
                                               "Communication error(s):  flags:  x",
                                               "Measurement error(s):  flags:  x"};
   if (errorClass >= 0 && errorClass <= 2) {
-    text = kHeadings[errorClass] + hex32(numberAt(r, 1)) + " = ";
+    text = kHeadings[errorClass];
+    text += hex32(numberAt(r, 1));
+    text += " = ";
     for (const FlagName &f : kFlagNames) {
       if (f.errorClass == errorClass && (flags & f.bit) != 0) {
         text += f.name;

@@ -44,10 +44,16 @@ const char *const kScanToEnd = "Ignoring the rest of the frame.  Scan to the end
 } // namespace
 
 std::string DescribeByte(std::uint8_t byte) {
+  std::string text;
   if (byte >= 32) {
-    return std::string("'") + static_cast<char>(byte) + "' #" + std::to_string(byte);
+    text += '\'';
+    text += static_cast<char>(byte);
+    text += '\'';
+    text += ' ';
   }
-  return "#" + std::to_string(byte);
+  text += '#';
+  text += std::to_string(byte);
+  return text;
 }
 
 FrameDecoder::FrameDecoder() : Buffer(static_cast<std::size_t>(kBufferSize)), Responses(1) {}
@@ -455,7 +461,7 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
   case BlockData: {
     const auto first = Buffer.begin() + Position;
     DeviceResponse &r = current();
-    r.Params.Signature = "B";
+    r.Params.Signature.assign(1, 'B');
     r.Params.Values[0] = std::vector<std::uint8_t>(first, first + FieldLength);
     r.Params.Count = 1;
     Position += FieldLength - 1;

@@ -55,4 +55,22 @@ void BM_TransactionSet(benchmark::State &state) {
 }
 BENCHMARK(BM_TransactionSet)->UseRealTime();
 
+// A raw read of 50 ms on a silent port: the CPU column shows that the wait
+// sleeps in poll() instead of polling the port in a loop.
+void BM_ReceiveRawTextSilent(benchmark::State &state) {
+  Connection c;
+  if (!c.ok) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  std::string text;
+  for (auto _ : state) {
+    if (c.api.ReceiveRawText(c.id, text, 50) != 0) {
+      state.SkipWithError("raw read failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ReceiveRawTextSilent)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -63,9 +63,11 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  StepClock clock;
-  kv::CommLog log(clock);
-  kv::ErrorQueue errors(log);
+  // The log and the queue are costly to build; one pair serves every input.
+  static StepClock clock;
+  static kv::CommLog log(clock);
+  static kv::ErrorQueue errors(log);
+  errors.ResetErrors(1);
   StreamLink link(clock, data, size);
   kv::DeviceContext ctx{1, errors, log, clock, link};
   auto decoder = std::make_unique<kv::FrameDecoder>();
@@ -94,10 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (result == kv::rc::NoResponse && link.drained() && decoder->Position >= decoder->Fill) {
       break;
     }
-    std::int32_t code = 0;
-    std::string text, detail;
-    while (errors.GetNextError(1, code, text, detail) == 0 && code != 0) {
-    }
+    errors.ResetErrors(1);
   }
   return 0;
 }

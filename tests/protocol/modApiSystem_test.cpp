@@ -333,6 +333,7 @@ TEST(ApiSystem, SilentPortGetsTwoAttemptsAndLeavesTheIdClosed) {
   EXPECT_EQ(w.open(), 0);
   EXPECT_EQ(w.id, 1);
   EXPECT_TRUE(w.api.IsDeviceOpen(1));
+  EXPECT_EQ(w.peer.frames().back(), "?1:@1"); // frame IDs start over with each opening
 }
 
 TEST(ApiSystem, OpeningAnUnmappedPortLeavesTheErrorOnTheId) {
