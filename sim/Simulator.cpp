@@ -230,6 +230,19 @@ void Simulator::flushOutput(bool paced) {
   }
 }
 
+void Simulator::runSchedules() {
+  const TimeUs now = clock_->now();
+  while (nextHookEvent_ < options_.hookSchedule.size() &&
+         startTime_ + 1000LL * options_.hookSchedule[nextHookEvent_].atMs <= now) {
+    instrument_->setOffHook(options_.hookSchedule[nextHookEvent_].offHook);
+    ++nextHookEvent_;
+  }
+  if (nextErrorAt_ <= now) {
+    instrument_->raiseSystemError(0, 0x4, 7, "Scheduled test error.", true);
+    nextErrorAt_ = now + 1000LL * options_.errorEveryMs;
+  }
+}
+
 void Simulator::handleFrame(const std::string &frame) {
   const long long n = ++framesReceived_;
   transcript_.record("RX", frame + "\r");
@@ -243,6 +256,7 @@ void Simulator::handleFrame(const std::string &frame) {
       transcript_.note("firmware-update mode: frame ignored");
       return;
     }
+    runSchedules();
     if (inOverflow_) {
       reply = instrument_->handleFrame(std::string(static_cast<std::size_t>(kMaxFrameText) + 1, '?'));
       inOverflow_ = false;
@@ -299,17 +313,7 @@ void Simulator::loop() {
     {
       std::lock_guard lock(mutex_);
       faults = faults_;
-      const TimeUs now = clock_->now();
-      // Scheduled line changes and error notices.
-      while (nextHookEvent_ < options_.hookSchedule.size() &&
-             startTime_ + 1000LL * options_.hookSchedule[nextHookEvent_].atMs <= now) {
-        instrument_->setOffHook(options_.hookSchedule[nextHookEvent_].offHook);
-        ++nextHookEvent_;
-      }
-      if (nextErrorAt_ <= now) {
-        instrument_->raiseSystemError(0, 0x4, 7, "Scheduled test error.", true);
-        nextErrorAt_ = now + 1000LL * options_.errorEveryMs;
-      }
+      runSchedules();
       instrument_->service();
       auto async = instrument_->takeAsync();
       if (!faults.silent && !vanished_)

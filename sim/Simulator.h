@@ -71,6 +71,7 @@ private:
 
   void loop();
   void handleInput();
+  void runSchedules(); // under the lock
   void handleFrame(const std::string &frame);
   void queue(std::string bytes, std::int64_t dueUs, const char *what);
   void flushOutput(bool paced);
