@@ -449,6 +449,8 @@ TimeUs Instrument::nextDeadline() const {
     t = std::min(t, std::max(due, now_ + 1000));
   if (capture_.isActive())
     t = std::min(t, now_ + 20'000);
+  if (updateModeUntil_ >= 0)
+    t = std::min(t, updateModeUntil_);
   if (hv_.mode == 1 && now_ - hv_.onSince < 1'000'000)
     t = std::min(t, hv_.onSince + 1'000'000);
   return t;

@@ -48,6 +48,7 @@ TEST_F(FrameAcceptance, EachRuleHasItsAnswer) {
       // 6 parameter that starts with no type marker.
       {"#4(,)", "$*HUH,6,3,44"},
       {">21=.5", "$*HUH,6,4,46"},
+      {"@5,", "$*HUH,6,3,13"},
       // 7 more than 7 parameters.
       {"#4(1,2,3,4,5,6,7,8)", "$*HUH,7,17,56"},
       // 8 incomplete: "-" or "x" without digits, "%" without two characters.
