@@ -105,6 +105,7 @@ private:
   TimeUs nextErrorAt_ = kNever;
   std::size_t nextHookEvent_ = 0;
   bool vanished_ = false;
+  bool hungUp_ = true; // no host has the slave side open
 };
 
 } // namespace kvsim

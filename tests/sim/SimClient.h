@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ public:
   SimClient &operator=(const SimClient &) = delete;
 
   bool isOpen() const { return fd_ >= 0; }
+  // As a host opens its port: nobody else may open the terminal meanwhile.
+  void makeExclusive() { ::ioctl(fd_, TIOCEXCL); }
 
   void send(const std::string &text) { writeAll(text + "\r"); }
 

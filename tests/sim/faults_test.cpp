@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -248,6 +249,21 @@ TEST(SimProgram, HelpDocumentsTheOptions) {
         "--transcript", "--off-hook", "--hook-schedule", "--error-every"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
   EXPECT_NE(text.find("HUH"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Faults, HostCanOpenThePortAgainExclusively) {
+  startSim();
+  for (int round = 0; round < 3; ++round) {
+    client = std::make_unique<simtest::SimClient>(sim->slavePath());
+    ASSERT_TRUE(client->isOpen()) << "round " << round << ": " << std::strerror(errno);
+    client->makeExclusive();
+    EXPECT_EQ(client->ask("?21"), "$20\r") << "round " << round;
+    client.reset();
+  }
 }
 
 } // namespace
