@@ -84,7 +84,7 @@ void CaptureEngine::advance(TimeUs now, const Sampler &sampler, bool lowRange) {
   // samples a trigger could still need are taken.
   const std::int64_t due = (now - origin_) * activeRate_ / 1000 + 1;
   const std::int64_t backlog = due - nextIndex_;
-  if (state_ != kCapAcquiring && backlog > static_cast<std::int64_t>(pre) + 64) {
+  if (state_ != kCapAcquiring && backlog > static_cast<std::int64_t>(pre) + n + 8192) {
     nextIndex_ = due - static_cast<std::int64_t>(pre) - 1;
     ring_.clear();
     last_.reset();

@@ -101,6 +101,8 @@ private:
       // "@" id, optionally followed by "," and the sender's frame checksum.
       if (!atTerminator() && text_[pos_] == ',') {
         ++pos_;
+        if (atTerminator())
+          return fail(cmd, 6);
         if (!readParams(cmd, false))
           return false;
         if (cmd.params.size() > 1 || cmd.params[0].type == Value::Type::Text)

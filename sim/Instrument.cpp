@@ -62,7 +62,7 @@ Instrument::Instrument(InstrumentConfig config, const SimClock &clock)
 void Instrument::resetSettings() {
   gen_ = Generator{};
   gen_.lastSwitch = now_;
-  hv_ = HvSupply{1, now_};
+  hv_ = HvSupply{1, now_ - 1'000'000}; // automatic mode, already switched up to high
   const bool detected = hook_.detected;
   hook_ = HookDetect{};
   hook_.detected = detected;
@@ -156,7 +156,8 @@ std::string Instrument::handleFrame(std::string_view frame) {
     if (cmd.failed) {
       r = huhReply(cmd.error.number, cmd.error.position, cmd.error.code);
     } else if (cmd.kind == CmdKind::Empty) {
-      r = huhReply(1, cmd.start);
+      const auto p = static_cast<std::size_t>(cmd.start);
+      r = huhReply(1, cmd.start, p < frame.size() ? static_cast<unsigned char>(frame[p]) : 13);
     } else if (cmd.kind == CmdKind::FrameId) {
       std::uint32_t sum = 0;
       for (int k = 0; k < cmd.start; ++k)
@@ -444,12 +445,12 @@ void Instrument::service() {
 TimeUs Instrument::nextDeadline() const {
   TimeUs t = std::min(sequencer_.nextEventTime(), gen_.pendingOffAt);
   t = std::min(t, meas_.nextTick);
-  if (hook_.candidate != hook_.detected) {
-    t = std::min(t, hook_.candidateSince + 1000 * static_cast<TimeUs>(hook_.currentDelayMs));
-    t = std::min(t, now_ + 10'000);
-  }
+  if (const TimeUs due = hookDeadline(); due != kNever)
+    t = std::min(t, std::max(due, now_ + 1000));
   if (capture_.isActive())
     t = std::min(t, now_ + 20'000);
+  if (updateModeUntil_ >= 0)
+    t = std::min(t, updateModeUntil_);
   if (hv_.mode == 1 && now_ - hv_.onSince < 1'000'000)
     t = std::min(t, hv_.onSince + 1'000'000);
   return t;

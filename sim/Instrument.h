@@ -189,6 +189,7 @@ private:
   Readings measureNow(TimeUs t) const;
   void measureTick(TimeUs t);
   void updateHookDetection(TimeUs t);
+  TimeUs hookDeadline() const;
   double integrationMs() const;
   double feedOhms() const;
   int outputLevel(int output) const;

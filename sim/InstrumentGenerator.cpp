@@ -127,42 +127,53 @@ void Instrument::updateHookDetection(TimeUs t) {
     hook_.candidate = raw;
     hook_.candidateSince = t;
   }
-  if (hook_.candidate == hook_.detected)
-    return;
-  TimeUs delay = 1000 * static_cast<TimeUs>(hook_.currentDelayMs);
-  if (ringing())
-    delay = static_cast<TimeUs>(hook_.ringCycles * 1e6 / std::max(gen_.frequency, 1.0));
-  if (t - hook_.candidateSince < delay)
+  if (hook_.candidate == hook_.detected || t < hookDeadline())
     return;
   hook_.detected = hook_.candidate;
   capture_.lineEvent(hook_.detected ? kTrigOffHook : kTrigOnHook, t);
   applyOffHookAction();
 }
 
+TimeUs Instrument::hookDeadline() const {
+  if (hook_.candidate == hook_.detected)
+    return kNever;
+  TimeUs delay = 1000 * static_cast<TimeUs>(hook_.currentDelayMs);
+  if (ringing())
+    delay = static_cast<TimeUs>(hook_.ringCycles * 1e6 / std::max(gen_.frequency, 1.0));
+  // Nothing is decided during the blind time.
+  return std::max(hook_.candidateSince + delay, gen_.lastSwitch + 1000 * static_cast<TimeUs>(hook_.blindMs));
+}
+
 void Instrument::advanceTo(TimeUs t) {
   t = std::max(t, now_);
-  if (gen_.pendingOffAt <= t) {
-    const TimeUs at = std::max(gen_.pendingOffAt, now_);
+  // Step through the moments at which something changes by itself, so that
+  // captures and readings see each change at its own time.
+  for (;;) {
+    TimeUs hookDue = hookDeadline();
+    if (hookDue <= now_)
+      hookDue = kNever; // due now: evaluated below
+    const TimeUs step = std::min({t, gen_.pendingOffAt, hookDue});
     capture_.advance(
-        at, [this](TimeUs s) { return sampleAt(s); }, meas_.lowRange);
-    gen_.state = 0;
-    gen_.pendingOffAt = kNever;
-    gen_.lastSwitch = at;
-    now_ = at;
-  }
-  capture_.advance(
-      t, [this](TimeUs s) { return sampleAt(s); }, meas_.lowRange);
-  if (meas_.nextTick <= t) {
-    const auto step = static_cast<TimeUs>(integrationMs() * 1000.0);
-    if (t - meas_.nextTick > 16 * step)
-      meas_.nextTick = t - step; // after a long gap only the latest ticks matter
-    while (meas_.nextTick <= t) {
-      measureTick(meas_.nextTick);
-      meas_.nextTick += step;
+        step, [this](TimeUs s) { return sampleAt(s); }, meas_.lowRange);
+    if (meas_.nextTick <= step) {
+      const auto period = static_cast<TimeUs>(integrationMs() * 1000.0);
+      if (step - meas_.nextTick > 16 * period)
+        meas_.nextTick = step - period; // after a long gap only the latest ticks matter
+      while (meas_.nextTick <= step) {
+        measureTick(meas_.nextTick);
+        meas_.nextTick += period;
+      }
     }
+    now_ = step;
+    if (gen_.pendingOffAt <= step) {
+      gen_.state = 0;
+      gen_.pendingOffAt = kNever;
+      gen_.lastSwitch = step;
+    }
+    updateHookDetection(step);
+    if (step >= t)
+      break;
   }
-  now_ = t;
-  updateHookDetection(t);
   if (updateModeUntil_ >= 0 && t >= updateModeUntil_) {
     reboot();
     items_[1002] = 2.0;

@@ -18,6 +18,7 @@ constexpr std::size_t kMaxQueuedBytes = 1 << 20;
 constexpr std::size_t kPacedChunk = 16;
 constexpr int kIdlePollMs = 1000;
 constexpr int kManualClockPollMs = 20;
+constexpr int kHungUpPollMs = 20;
 
 void setNonBlocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -72,11 +73,14 @@ bool Simulator::start(std::string *error) {
   ::cfsetospeed(&tio, B115200);
   if (::tcsetattr(slave_, TCSANOW, &tio) != 0)
     return failWith("Can not make " + slavePath_ + " raw");
-  // The slave stays open here too, so the master never sees a hang-up while
-  // no host has the port open.
+  // The settings stay with the terminal while the master is open. The slave
+  // is not kept open here: a host that opens the port exclusively must be able
+  // to open it again after closing it.
+  ::close(slave_);
+  slave_ = -1;
+  hungUp_ = true;
   setNonBlocking(master_);
   setCloseOnExec(master_);
-  setCloseOnExec(slave_);
   int pipeFds[2];
   if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0)
     return failWith("Can not create the wake-up pipe");
@@ -230,6 +234,19 @@ void Simulator::flushOutput(bool paced) {
   }
 }
 
+void Simulator::runSchedules() {
+  const TimeUs now = clock_->now();
+  while (nextHookEvent_ < options_.hookSchedule.size() &&
+         startTime_ + 1000LL * options_.hookSchedule[nextHookEvent_].atMs <= now) {
+    instrument_->setOffHook(options_.hookSchedule[nextHookEvent_].offHook);
+    ++nextHookEvent_;
+  }
+  if (nextErrorAt_ <= now) {
+    instrument_->raiseSystemError(0, 0x4, 7, "Scheduled test error.", true);
+    nextErrorAt_ = now + 1000LL * options_.errorEveryMs;
+  }
+}
+
 void Simulator::handleFrame(const std::string &frame) {
   const long long n = ++framesReceived_;
   transcript_.record("RX", frame + "\r");
@@ -243,6 +260,7 @@ void Simulator::handleFrame(const std::string &frame) {
       transcript_.note("firmware-update mode: frame ignored");
       return;
     }
+    runSchedules();
     if (inOverflow_) {
       reply = instrument_->handleFrame(std::string(static_cast<std::size_t>(kMaxFrameText) + 1, '?'));
       inOverflow_ = false;
@@ -299,17 +317,7 @@ void Simulator::loop() {
     {
       std::lock_guard lock(mutex_);
       faults = faults_;
-      const TimeUs now = clock_->now();
-      // Scheduled line changes and error notices.
-      while (nextHookEvent_ < options_.hookSchedule.size() &&
-             startTime_ + 1000LL * options_.hookSchedule[nextHookEvent_].atMs <= now) {
-        instrument_->setOffHook(options_.hookSchedule[nextHookEvent_].offHook);
-        ++nextHookEvent_;
-      }
-      if (nextErrorAt_ <= now) {
-        instrument_->raiseSystemError(0, 0x4, 7, "Scheduled test error.", true);
-        nextErrorAt_ = now + 1000LL * options_.errorEveryMs;
-      }
+      runSchedules();
       instrument_->service();
       auto async = instrument_->takeAsync();
       if (!faults.silent && !vanished_)
@@ -357,11 +365,15 @@ void Simulator::loop() {
     }
     pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, 0, 0}};
     nfds_t count = 1;
-    if (master_ >= 0) {
+    if (master_ >= 0 && !hungUp_) {
       fds[1].events = POLLIN;
       if (writeDue)
         fds[1].events |= POLLOUT;
       count = 2;
+    } else if (master_ >= 0) {
+      // No host has the port open; the master reports that without pause, so
+      // look again shortly instead of waiting on it.
+      timeoutMs = std::min(timeoutMs, kHungUpPollMs);
     }
     const int rc = ::poll(fds, count, timeoutMs);
     if (rc < 0 && errno != EINTR)
@@ -371,8 +383,19 @@ void Simulator::loop() {
       while (::read(wakeRead_, drain, sizeof drain) > 0) {
       }
     }
-    if (count == 2 && (fds[1].revents & POLLIN))
-      handleInput();
+    if (count == 2) {
+      if (fds[1].revents & POLLIN)
+        handleInput();
+      if (fds[1].revents & POLLHUP)
+        hungUp_ = true;
+    } else if (master_ >= 0) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP)) {
+        hungUp_ = false;
+        if (p.revents & POLLIN)
+          handleInput();
+      }
+    }
   }
 }
 

@@ -71,6 +71,7 @@ private:
 
   void loop();
   void handleInput();
+  void runSchedules(); // under the lock
   void handleFrame(const std::string &frame);
   void queue(std::string bytes, std::int64_t dueUs, const char *what);
   void flushOutput(bool paced);
@@ -104,6 +105,7 @@ private:
   TimeUs nextErrorAt_ = kNever;
   std::size_t nextHookEvent_ = 0;
   bool vanished_ = false;
+  bool hungUp_ = true; // no host has the slave side open
 };
 
 } // namespace kvsim
