@@ -158,7 +158,7 @@ TEST(DownloadCapture, RejectsWhatDoesNotFitTheRequest) {
 }
 
 // Response numbers become ints by rounding halves to even; the polarity is
-// "rising" only for exactly 0.
+// "rising" only for exactly 0; an empty DO 37 expects an empty answer.
 TEST(ResponseConversion, HalvesToEvenAndPolarity) {
   ScriptedPeer peer;
   peer.setHandler([](const std::string &frame) {
@@ -167,6 +167,11 @@ TEST(ResponseConversion, HalvesToEvenAndPolarity) {
     }
     if (frame.rfind("?46:", 0) == 0) {
       return "$10.5:" + ScriptedPeer::frameId(frame) + ",0\r"; // 10: open minus and reverse
+    }
+    if (frame.rfind("#37():", 0) == 0) {
+      // A frame holds at least one field; a text cannot meet any number the
+      // host might wrongly expect.
+      return "$'none:" + ScriptedPeer::frameId(frame) + ",0\r";
     }
     return ScriptedPeer::wellBehaved(frame);
   });
@@ -193,6 +198,10 @@ TEST(ResponseConversion, HalvesToEvenAndPolarity) {
   EXPECT_TRUE(minus);
   EXPECT_FALSE(shorted);
   EXPECT_TRUE(reverse);
+
+  // DO 37 without codes expects an empty signature, which any data answer meets.
+  EXPECT_EQ(kv::ResetDeviceMinMax(api, id, false, false, false), 0);
+  EXPECT_EQ(peer.frames().back(), "#37():@4");
 }
 
 } // namespace
