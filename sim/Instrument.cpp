@@ -207,7 +207,13 @@ Reply Instrument::execute(const Command &cmd, bool fromSequencer) {
 
 Reply Instrument::runSequencerCommand(const Command &cmd, TimeUs at) {
   advanceTo(at);
-  return execute(cmd, true);
+  Reply r = execute(cmd, true);
+  // A capture a sequence asks for goes out on its own, not ahead of the next response.
+  if (!pendingBinary_.empty()) {
+    async_.push_back(std::move(pendingBinary_));
+    pendingBinary_.clear();
+  }
+  return r;
 }
 
 Reply Instrument::systemRegister(const Command &cmd, bool fromSequencer) {
