@@ -143,13 +143,16 @@ std::vector<std::string> Instrument::takeAsync() {
   return out;
 }
 
-std::string Instrument::handleFrame(std::string_view frame) {
+std::string Instrument::refuseLongFrame(std::size_t length) {
   service();
-  if (static_cast<int>(frame.size()) > kMaxFrameText) {
-    raiseSystemError(1, 0x4, 4, "Command frame of " + std::to_string(frame.size()) + " characters refused.",
-                     true);
-    return {};
-  }
+  raiseSystemError(1, 0x4, 4, "Command frame of " + std::to_string(length) + " characters refused.", true);
+  return {};
+}
+
+std::string Instrument::handleFrame(std::string_view frame) {
+  if (static_cast<int>(frame.size()) > kMaxFrameText)
+    return refuseLongFrame(frame.size());
+  service();
   std::vector<Reply> replies;
   for (const Command &cmd : parseFrame(frame)) {
     Reply r;
@@ -204,7 +207,13 @@ Reply Instrument::execute(const Command &cmd, bool fromSequencer) {
 
 Reply Instrument::runSequencerCommand(const Command &cmd, TimeUs at) {
   advanceTo(at);
-  return execute(cmd, true);
+  Reply r = execute(cmd, true);
+  // A capture a sequence asks for goes out on its own, not ahead of the next response.
+  if (!pendingBinary_.empty()) {
+    async_.push_back(std::move(pendingBinary_));
+    pendingBinary_.clear();
+  }
+  return r;
 }
 
 Reply Instrument::systemRegister(const Command &cmd, bool fromSequencer) {

@@ -70,6 +70,8 @@ public:
   // A received command frame (without its CR): the bytes to send back, binary
   // blocks first, then the one response frame.
   std::string handleFrame(std::string_view frame);
+  // A frame too long to take: logged and notified, never answered.
+  std::string refuseLongFrame(std::size_t length);
 
   // Brings everything that runs on the clock up to now.
   void service();

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kMaxLoopDepth = 16;
 // Steps run in one go before the sequencer yields to the rest of the
 // instrument; guards against a loop that never waits.
-constexpr int kStepBudget = 2000;
+constexpr int kStepBudget = 256;
 constexpr TimeUs kBusyLoopPauseUs = 10'000;
 } // namespace
 

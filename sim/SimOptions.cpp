@@ -213,7 +213,8 @@ Notices and faults
 How this instrument fills in what the protocol leaves open
   Frames      One response frame per command frame, one response per command; a
               command is the text between ":" separators, so after a refused
-              command the next one is read normally. An empty command ("::", or an
+              command the next one is read normally. There is no limit on the
+              number of commands beyond the frame length. An empty command ("::", or an
               empty frame) is answered with HUH 1. A frame longer than 511
               characters gets no response; it is logged and notified as a
               communication error (class 1, flag x4, code 4).

@@ -200,9 +200,8 @@ void Simulator::inspect(const std::function<void(const Instrument &)> &f) {
 void Simulator::queue(std::string bytes, std::int64_t dueUs, const char *what) {
   if (bytes.empty())
     return;
-  transcript_.record(what, bytes);
   outBytes_ += bytes.size();
-  out_.push_back(Outgoing{dueUs, std::move(bytes)});
+  out_.push_back(Outgoing{dueUs, std::move(bytes), what, false});
   // Nobody reads the port: keep the newest output only.
   while (outBytes_ > kMaxQueuedBytes && out_.size() > 1) {
     outBytes_ -= out_.front().bytes.size();
@@ -216,6 +215,11 @@ void Simulator::flushOutput(bool paced) {
     Outgoing &o = out_.front();
     if (o.dueUs > now || (paced && nextByteUs_ > now))
       return;
+    if (!o.recorded) {
+      // Recorded as it starts to go out, so delays show in the time stamps.
+      transcript_.record(o.what, o.bytes);
+      o.recorded = true;
+    }
     const std::size_t chunk = paced ? std::min(o.bytes.size(), kPacedChunk) : o.bytes.size();
     const ssize_t n = ::write(master_, o.bytes.data(), chunk);
     if (n < 0) {
@@ -262,7 +266,7 @@ void Simulator::handleFrame(const std::string &frame) {
     }
     runSchedules();
     if (inOverflow_) {
-      reply = instrument_->handleFrame(std::string(static_cast<std::size_t>(kMaxFrameText) + 1, '?'));
+      reply = instrument_->refuseLongFrame(inLength_);
       inOverflow_ = false;
     } else {
       reply = instrument_->handleFrame(frame);
@@ -297,10 +301,12 @@ void Simulator::handleInput() {
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == '\r') {
         const std::string frame = inBuffer_;
-        inBuffer_.clear();
         handleFrame(frame);
+        inBuffer_.clear();
+        inLength_ = 0;
         continue;
       }
+      ++inLength_;
       if (inBuffer_.size() > static_cast<std::size_t>(kMaxFrameText)) {
         inOverflow_ = true; // the rest of this frame is dropped up to its CR
         continue;

@@ -67,6 +67,8 @@ private:
   struct Outgoing {
     std::int64_t dueUs; // real time
     std::string bytes;
+    const char *what;
+    bool recorded;
   };
 
   void loop();
@@ -96,6 +98,7 @@ private:
   std::string slavePath_;
   std::string inBuffer_;
   bool inOverflow_ = false;
+  std::size_t inLength_ = 0; // bytes of the frame being received
   std::deque<Outgoing> out_;
   std::size_t outBytes_ = 0;
   std::int64_t nextByteUs_ = 0;

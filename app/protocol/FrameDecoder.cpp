@@ -253,10 +253,18 @@ void FrameDecoder::EndField(std::uint8_t terminator) {
 }
 
 void FrameDecoder::handleEscape(DeviceContext &ctx) {
-  const std::uint8_t first = Buffer[static_cast<std::size_t>(Position)];
-  const std::uint8_t second = Buffer[static_cast<std::size_t>(Position) + 1];
   EscapePending = 0;
   LookAhead = 0;
+  const std::uint8_t first = Buffer[static_cast<std::size_t>(Position)];
+  // An escape cut short by a terminator leaves the terminator to end the field,
+  // so a broken escape cannot swallow the frame end and the frame after it. The
+  // byte after the terminator may not have arrived (or may lie past the buffer).
+  if (isTerminator(first)) {
+    raise(ctx, rc::IllegalEscape, "Invalid character " + DescribeByte(first) + ".");
+    Position -= 1; // handled again, as a plain text byte
+    return;
+  }
+  const std::uint8_t second = Buffer[static_cast<std::size_t>(Position) + 1];
   const int high = hexValue(first);
   const int low = hexValue(second);
   if (high >= 0 && low >= 0) {
@@ -266,11 +274,7 @@ void FrameDecoder::handleEscape(DeviceContext &ctx) {
     return;
   }
   raise(ctx, rc::IllegalEscape, "Invalid character " + DescribeByte(high < 0 ? first : second) + ".");
-  // An escape cut short by a terminator leaves the terminator to end the field,
-  // so a broken escape cannot swallow the frame end and the frame after it.
-  if (isTerminator(first)) {
-    Position -= 1; // handled again, as a plain text byte
-  } else if (!isTerminator(second)) {
+  if (!isTerminator(second)) {
     Position += 1;
   }
 }

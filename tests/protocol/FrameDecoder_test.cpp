@@ -327,6 +327,18 @@ TEST(FrameDecoder, FrameLongerThanTheBufferFailsAtOnceAndDecodingRecovers) {
   EXPECT_EQ(w.responses(), std::vector<std::string>{"1::"});
 }
 
+TEST(FrameDecoder, EscapeCutByTheLastByteOfAFullBufferStaysInsideIt) {
+  DecoderWorld w;
+  // "$'", text, "%" and a CR that lands in the last slot of the buffer.
+  const std::string text(kv::FrameDecoder::kBufferSize - 4, 'a');
+  w.link.arrive("$'" + text + "%\r");
+  EXPECT_EQ(w.decode(), 0);
+  kv::DeviceResponse r;
+  ASSERT_EQ(w.decoder.GetDecodedResponse(w.ctx, 0, r), 0);
+  EXPECT_EQ(kv::parameterText(r.Params.Values[0]), text);
+  EXPECT_EQ(drainErrors(w.errors, 1).size(), 1u);
+}
+
 TEST(FrameDecoder, ReceivedBytesAreLoggedWithWhatFollows) {
   DecoderWorld w;
   w.link.arrive("$*OK\r$1\r");

@@ -93,6 +93,7 @@ TEST_F(FrameAcceptance, StringsRoundTripWithEscapes) {
   client->send("?21:" + std::string(600, '1'));
   const std::string notice = client->nextFrame();
   EXPECT_EQ(notice.rfind("!*ERR,1,x4,4,", 0), 0u) << notice;
+  EXPECT_NE(notice.find("'Command frame of 604 characters refused."), std::string::npos) << notice;
   EXPECT_EQ(client->ask("?21"), "$20\r");
 }
 

@@ -128,3 +128,35 @@ TEST_F(Registers, IoTerminalsBncAndSettings) {
 }
 
 } // namespace
+
+namespace {
+
+class FirmwareUpdate : public SimFixture {
+protected:
+  void SetUp() override {
+    kvsim::SimulatorOptions o;
+    o.clock = &clock;
+    startSim(o);
+  }
+  kvsim::ManualSimClock clock;
+};
+
+TEST_F(FirmwareUpdate, UpdateModeIgnoresFramesThenRestarts) {
+  const std::string request = "#6(" + std::to_string(kvsim::kEnterFirmwareUpdate) + "," +
+                              std::to_string(kvsim::kFirmwareUpdateConfirmation) + ",1)";
+  EXPECT_EQ(client->ask(request), "$3000," + std::to_string(kvsim::kFirmwareUpdateConfirmation) + ",1\r");
+  client->send("?21");
+  EXPECT_EQ(client->nextFrame(300), "");
+  clock.advanceMs(3000);
+  sim->wake();
+  EXPECT_EQ(client->nextFrame().rfind("!*PUP,", 0), 0u);
+  EXPECT_EQ(client->ask("?21:#4(1002)"), "$20:2\r"); // started by the update
+  // A reboot asked for by a test also announces itself.
+  sim->reboot();
+  EXPECT_EQ(client->nextFrame().rfind("!*PUP,", 0), 0u);
+  int state = -1;
+  sim->inspect([&](const kvsim::Instrument &i) { state = i.sequencer().state(); });
+  EXPECT_EQ(state, 0);
+}
+
+} // namespace
