@@ -1,0 +1,77 @@
+// One run of kv5220 against an instrument: the communication log, the port
+// map, the connection object and, with --simulate, the simulated instrument in
+// this process. Opens the device, hands the queued errors out and, with
+// --verbose, copies the communication log to standard error.
+#pragma once
+
+#include "app/diagnostics/modLogger.h"
+#include "app/protocol/modApiSystem.h"
+#include "app/transport/PortMap.h"
+#include "cli/CliArgs.h"
+#include "sim/Simulator.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvcli {
+
+struct QueuedError {
+  std::int32_t code = 0;
+  std::string text;               // the code's fixed text
+  std::vector<std::string> lines; // its detail lines
+};
+
+class CliSession {
+public:
+  explicit CliSession(GlobalOptions options);
+  ~CliSession();
+  CliSession(const CliSession &) = delete;
+  CliSession &operator=(const CliSession &) = delete;
+
+  // Starts the simulated instrument when asked and maps a device path given
+  // to --port onto a free port number. 0, or an exit status after the cause
+  // was printed.
+  int prepare();
+  // prepare(), then opens the chosen port: --port, else the port the program
+  // saved ("Connection"/"PortName" of its INI file), else the first port
+  // found. 0, or an exit status after the cause was printed.
+  int connect();
+
+  kv::ApiSystem &api() { return api_; }
+  kv::PortMap &ports() { return ports_; }
+  std::int32_t deviceId() const { return deviceId_; }
+  const GlobalOptions &options() const { return options_; }
+  // The port name in use ("COM: n") and its device node.
+  const std::string &portName() const { return portName_; }
+  std::string devicePath() const;
+  // The port number of the simulated instrument, 0 without --simulate.
+  int simulatedPort() const { return simulatedPort_; }
+
+  // Empties the device's error queue, oldest first.
+  std::vector<QueuedError> takeErrors();
+  // Prints "<what> failed: result n (text)" and the queued error details to
+  // standard error; returns kExitFailed.
+  int reportFailure(const std::string &what, std::int32_t result);
+  // With --verbose, writes the new communication log lines to standard error.
+  void flushLog();
+
+private:
+  int choosePort(std::string &portName);
+
+  GlobalOptions options_;
+  kv::CommLog log_;
+  kv::PortMap ports_;
+  kv::ApiSystem api_;
+  std::unique_ptr<kvsim::Simulator> sim_;
+  int simulatedPort_ = 0;
+  bool prepared_ = false;
+  std::int32_t deviceId_ = 0;
+  std::string portName_;
+};
+
+// The INI file of the program: $XDG_CONFIG_HOME (or ~/.config) /Korvella/Kv5220Ctl/Kv5220Ctl.ini.
+std::string programIniPath();
+
+} // namespace kvcli

@@ -1,0 +1,27 @@
+// Text helpers of the command line: numbers the same whatever the locale,
+// detail lines, and line output that is flushed as it goes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvcli {
+
+// The shortest text that reads back as the same double, "." for decimals
+// ("25", "0.5", "-48.4", "1e+20"); "nan", "inf", "-inf" when not finite.
+std::string numberText(double value);
+// The value with exactly `decimals` digits after ".".
+std::string fixedText(double value, int decimals);
+// Detail lines as the error queue joins them (CR LF, CR or LF); no empty last line.
+std::vector<std::string> splitLines(std::string_view text);
+
+// Writes one line to standard output and flushes it; false when the output
+// is gone (a closed pipe, a full disk).
+bool emitLine(std::string_view line);
+// Writes "kv5220: " and the message as one line to standard error.
+void emitError(std::string_view message);
+// Writes text as it stands to standard error.
+void emitErrorText(std::string_view text);
+
+} // namespace kvcli

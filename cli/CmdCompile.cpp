@@ -1,0 +1,123 @@
+// compile [FILE|-]: the cadence compiler without an instrument.
+#include "app/cadence/modApiSeqCompiler.h"
+#include "cli/CliText.h"
+#include "cli/Commands.h"
+#include "cli/JsonWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace kvcli {
+
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: kv5220 compile [FILE|-] [--json]
+
+Compiles a cadence script into the instrument's sequencer text. Reads FILE,
+or standard input when FILE is "-" or missing. No instrument is needed.
+
+On success prints the cadence name and the sequencer text. On a script error
+prints "FILE:LINE:COLUMN: error: MESSAGE" to standard error and exits with 1.
+
+With --json prints one object:
+  {"ok": true|false, "name": ..., "text": ..., "error": ...|null,
+   "position": n, "line": l|null, "column": c|null}
+position is the compiler's 1-based index of the last character it read (0:
+no place); line and column are 1-based where that position falls.
+)";
+
+} // namespace
+
+bool readScript(const std::string &file, std::string &text, std::string &error) {
+  text.clear();
+  const bool fromStdin = file == "-";
+  std::FILE *in = fromStdin ? stdin : std::fopen(file.c_str(), "rb");
+  if (in == nullptr) {
+    error = "cannot read '" + file + "': " + std::strerror(errno);
+    return false;
+  }
+  char buffer[8192];
+  bool tooLong = false;
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+    if (n == 0) {
+      break;
+    }
+    if (text.size() + n > kMaxScriptBytes) {
+      tooLong = true;
+      break;
+    }
+    text.append(buffer, n);
+  }
+  const bool failed = std::ferror(in) != 0;
+  const int err = errno;
+  if (!fromStdin) {
+    std::fclose(in);
+  }
+  if (tooLong) {
+    error =
+        "'" + file + "' is longer than " + std::to_string(kMaxScriptBytes) + " bytes; no cadence script is";
+    return false;
+  }
+  if (failed) {
+    error = "cannot read '" + file + "': " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+int runCompile(const GlobalOptions &global, const Args &args) {
+  SubcommandArgs parsed;
+  std::string error;
+  if (!parseSubcommandArgs(args, {}, parsed, error)) {
+    return usageError("compile", error);
+  }
+  if (parsed.help) {
+    return printHelp(kHelp);
+  }
+  if (parsed.positionals.size() > 1) {
+    return usageError("compile", "one script file at most, not " + std::to_string(parsed.positionals.size()));
+  }
+  const std::string file = parsed.positionals.empty() ? "-" : parsed.positionals.front();
+  std::string script;
+  if (!readScript(file, script, error)) {
+    emitError(error);
+    return kExitFailed;
+  }
+  const kv::CompileResult r = kv::CompileScript(script);
+  const kv::TextLocation at = r.ok ? kv::TextLocation{} : kv::ErrorLocation(script, r.errorPos);
+  if (global.json) {
+    JsonObject o;
+    o.boolean("ok", r.ok).text("name", r.name).text("text", r.sequencerText);
+    if (r.ok) {
+      o.null("error");
+    } else {
+      o.text("error", r.errorMsg);
+    }
+    o.integer("position", r.errorPos);
+    if (at.line > 0) {
+      o.integer("line", at.line).integer("column", at.column);
+    } else {
+      o.null("line").null("column");
+    }
+    if (!emitLine(o.str())) {
+      return kExitFailed;
+    }
+    return r.ok ? kExitOk : kExitFailed;
+  }
+  if (!r.ok) {
+    const std::string where = file == "-" ? "<stdin>" : file;
+    std::string line = where + ":";
+    if (at.line > 0) {
+      line += std::to_string(at.line) + ":" + std::to_string(at.column) + ":";
+    }
+    emitErrorText(line + " error: " + r.errorMsg + "\n");
+    return kExitFailed;
+  }
+  const bool ok = emitLine("Name: " + r.name) && emitLine("Text: " + r.sequencerText);
+  return ok ? kExitOk : kExitFailed;
+}
+
+} // namespace kvcli

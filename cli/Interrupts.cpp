@@ -1,0 +1,51 @@
+#include "cli/Interrupts.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+
+namespace kvcli {
+
+namespace {
+
+sigset_t interruptSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+} // namespace
+
+void blockInterrupts() {
+  const sigset_t set = interruptSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool waitOrInterrupt(long ms) {
+  const sigset_t set = interruptSet();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(until - std::chrono::steady_clock::now());
+    const long long ns = left.count() > 0 ? left.count() : 0;
+    timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    const int sig = sigtimedwait(&set, nullptr, &timeout);
+    if (sig > 0) {
+      return true;
+    }
+    if (errno == EAGAIN || ns == 0) {
+      return false;
+    }
+    // EINTR (another signal): wait for the rest of the time.
+  }
+}
+
+bool interrupted() {
+  return waitOrInterrupt(0);
+}
+
+} // namespace kvcli
