@@ -14,7 +14,7 @@ std::string numberText(double value) {
     return value < 0 ? "-inf" : "inf";
   }
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
   return std::string(buffer, r.ptr);
 }
 

@@ -8,8 +8,9 @@
 
 namespace kvcli {
 
-// The shortest text that reads back as the same double, "." for decimals
-// ("25", "0.5", "-48.4", "1e+20"); "nan", "inf", "-inf" when not finite.
+// The shortest text that reads back as the same double, "." for decimals,
+// an exponent only for very large or small magnitudes ("25", "0.0005",
+// "-48.4", "1e+20"); "nan", "inf", "-inf" when not finite.
 std::string numberText(double value);
 // The value with exactly `decimals` digits after ".".
 std::string fixedText(double value, int decimals);

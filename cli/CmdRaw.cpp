@@ -60,6 +60,15 @@ bool parseRegister(const std::string &text, std::int32_t &reg, std::string &erro
   return true;
 }
 
+bool checkSignature(const std::string &signature, std::string &error) {
+  if (isSignature(signature) && signature.size() <= static_cast<std::size_t>(kv::ParameterList::kMaxValues)) {
+    return true;
+  }
+  error = "signature '" + signature + "' must be at most " + std::to_string(kv::ParameterList::kMaxValues) +
+          " of the letters N, S and B";
+  return false;
+}
+
 bool parseSetOperator(const std::string &text, kv::SetOperator &op) {
   for (int i = 0; i <= static_cast<int>(kv::SetOperator::Invert); ++i) {
     if (kv::setOperatorText(static_cast<kv::SetOperator>(i)) == text) {
@@ -176,8 +185,8 @@ int runGet(const GlobalOptions &global, const Args &args) {
     return usageError("get", error);
   }
   const std::string signature = pos.size() > 1 ? pos[1] : "";
-  if (!isSignature(signature)) {
-    return usageError("get", "signature '" + signature + "' may hold only the letters N, S and B");
+  if (!checkSignature(signature, error)) {
+    return usageError("get", error);
   }
   CliSession session(global);
   if (const int status = session.connect(); status != kExitOk) {
@@ -247,6 +256,9 @@ int runDo(const GlobalOptions &global, const Args &args) {
   if (!pos.empty() && !pos.back().empty() && isSignature(pos.back())) {
     signature = pos.back();
     pos.pop_back();
+    if (!checkSignature(signature, error)) {
+      return usageError("do", error);
+    }
   }
   kv::ParameterList params;
   if (!buildValues(pos, params, error)) {

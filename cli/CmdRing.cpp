@@ -34,7 +34,11 @@ the sequencer.
 
 With --json prints one object:
   {"cadence": name, "characters": n, "sequencer_state": code,
-   "generator_state": code, "stopped": true|false}
+   "sequencer": "stopped"|"paused"|"running"|..., "generator_state": code,
+   "generator": "off"|"active"|"pending off"|"muted"|..., "stopped": true|false}
+The states are read right after the start: a cadence without a loop (such as
+"Continuous", which only turns the generator on) may already have finished
+its sequence and left the generator active.
 )";
 
 constexpr std::string_view kStopHelp = R"(Usage: kv5220 stop [--json]
@@ -43,6 +47,34 @@ Stops ringing: stops the sequencer and turns the generator off.
 
 With --json prints {"stopped": true}.
 )";
+
+std::string sequencerStateName(std::int32_t state) {
+  switch (state) {
+  case 0:
+    return "stopped";
+  case 1:
+    return "paused";
+  case 2:
+    return "running";
+  default:
+    return "in error " + std::to_string(state);
+  }
+}
+
+std::string generatorStateName(std::int32_t state) {
+  switch (state) {
+  case 0:
+    return "off";
+  case 1:
+    return "active";
+  case 2:
+    return "pending off";
+  case 3:
+    return "muted";
+  default:
+    return std::to_string(state) + " (unknown)";
+  }
+}
 
 std::string upperAscii(std::string text) {
   for (char &c : text) {
@@ -174,7 +206,9 @@ int runRing(const GlobalOptions &global, const Args &args) {
                  .text("cadence", name)
                  .integer("characters", transfer.sent)
                  .integer("sequencer_state", seqState)
+                 .text("sequencer", sequencerStateName(seqState))
                  .integer("generator_state", genState)
+                 .text("generator", generatorStateName(genState))
                  .boolean("stopped", stopped)
                  .str());
   }

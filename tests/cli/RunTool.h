@@ -1,0 +1,149 @@
+// Runs the kv5220 program as a child process with its own pipes: standard
+// input given as text, standard output and error collected, the exit status
+// (128 + n when killed by signal n). Optionally sends SIGINT once standard
+// output contains a given text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace kvtest {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  bool timedOut = false;
+};
+
+struct ToolOptions {
+  std::string input;
+  std::string interruptWhen; // send SIGINT once stdout holds this
+  int timeoutSeconds = 90;   // generous: a loaded machine, sanitizers
+};
+
+inline ToolOptions withInput(std::string input) {
+  ToolOptions o;
+  o.input = std::move(input);
+  return o;
+}
+inline ToolOptions interruptWhen(std::string text) {
+  ToolOptions o;
+  o.interruptWhen = std::move(text);
+  return o;
+}
+
+inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &options = {}) {
+  ToolRun run;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  std::vector<std::string> argv{KV5220_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char *> cargv;
+  for (std::string &a : argv) {
+    cargv.push_back(a.data());
+  }
+  cargv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, KV5220_PATH, &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << KV5220_PATH << ": " << std::strerror(spawned);
+    close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    return run;
+  }
+  // Inputs are small: they fit the pipe, so writing first cannot block.
+  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0) {
+    ADD_FAILURE() << "writing the input: " << std::strerror(errno);
+  }
+  close(in[1]);
+
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  bool interruptSent = false;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      run.timedOut = true;
+      break;
+    }
+    if (poll(fds, 2, 200) < 0 && errno != EINTR) {
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+        continue;
+      }
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (i == 0 ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+    if (!interruptSent && !options.interruptWhen.empty() &&
+        run.out.find(options.interruptWhen) != std::string::npos) {
+      kill(pid, SIGINT);
+      interruptSent = true;
+    }
+  }
+  for (const pollfd &p : fds) {
+    if (p.fd >= 0) {
+      close(p.fd);
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+// Lines of a text, without their line ends.
+inline std::vector<std::string> linesOf(const std::string &text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+} // namespace kvtest
