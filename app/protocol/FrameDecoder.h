@@ -1,0 +1,86 @@
+// The receive state machine of one device: turns the bytes of response,
+// asynchronous and binary frames into DeviceResponse records, one frame per
+// DecodeFrame call. Works in place in one fixed buffer; waits for missing
+// bytes by sleeping on the port, at most 200 ms of silence.
+#pragma once
+
+#include "app/protocol/DeviceResponse.h"
+#include "app/protocol/ProtocolLink.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// A byte as messages name it: "'$' #36" when printable, "#13" otherwise.
+std::string DescribeByte(std::uint8_t byte);
+
+class FrameDecoder {
+public:
+  static constexpr std::int32_t kBufferSize = 32769;
+  static constexpr std::int32_t kMaxBlockLength = 16384;
+  static constexpr std::int32_t kSilenceLimitMs = 200;
+  static constexpr std::int32_t kResetReadSize = 32768;
+
+  // The states of the machine (8 is not used).
+  enum : std::int32_t {
+    StartMarker = 0,
+    FieldType = 1,
+    Keyword = 2,
+    TextField = 3,
+    HexField = 4,
+    DecimalField = 5,
+    BlockLength = 6,
+    BlockChecksumWord = 7,
+    BlockData = 9,
+    BlockEnd = 10,
+    SkipTextFrame = 11,
+    SkipBinaryFrame = 12,
+  };
+
+  FrameDecoder();
+
+  // Decodes one frame; returns the code the call holds when it ends.
+  std::int32_t DecodeFrame(DeviceContext &ctx);
+  FrameClass GetDecodedFrameInfo(std::int32_t &responseCount) const;
+  std::int32_t GetDecodedResponse(DeviceContext &ctx, std::int32_t index, DeviceResponse &response) const;
+  // Drops whatever the port and the buffer hold and starts afresh.
+  void ResetDecoder(DeviceContext &ctx);
+  // Adds the dump line to the device's newest error.
+  void DumpDecoderState(DeviceContext &ctx) const;
+  // The dump line itself ("Frame decoder:  …").
+  std::string dumpLine() const;
+
+  // The DecoderState of the device, named as the diagnostics name it.
+  std::int32_t FrameClass_ = 0;
+  std::int32_t State = StartMarker;
+  std::int32_t EscapePending = 0;
+  std::vector<std::uint8_t> Buffer;
+  std::int32_t Position = 0;
+  std::int32_t Fill = 0;
+  std::int32_t LookAhead = 0;
+  std::int32_t FieldLength = 0;
+  std::int32_t FieldStart = 0;
+  double Accumulator = 0.0;
+  bool IsNegative = false;
+  std::int32_t DigitWeight = 1;
+  std::int32_t BlockChecksum = 0;
+  std::int32_t ResponseCount = 0;
+  std::vector<DeviceResponse> Responses;
+
+private:
+  std::int32_t waitForBytes(DeviceContext &ctx);
+  std::int32_t bytesNeeded() const;
+  void handleByte(DeviceContext &ctx);
+  void handleEscape(DeviceContext &ctx);
+  void EndField(std::uint8_t terminator);
+  void raise(DeviceContext &ctx, std::int32_t code, const std::string &detail);
+  std::int32_t AddResponseParameter(DeviceContext &ctx, char letter, ParameterValue value);
+  DeviceResponse &current() { return Responses[static_cast<std::size_t>(ResponseCount)]; }
+  void logReceived(DeviceContext &ctx) const;
+
+  std::int32_t held_ = 0; // the code the running call holds
+};
+
+} // namespace kv
