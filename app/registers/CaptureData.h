@@ -32,7 +32,9 @@ inline constexpr double kCaptureLowRangeMilliampsPerCount = 0.0000625; // low cu
 // samples 0 .. N-1 in order and a final 0, which the plotting code relies on.
 struct CaptureData {
   std::int32_t CaptureNumber = 0;
-  std::int32_t SampleRate = 0; // thousands of samples per second
+  // Thousands of samples per second; a corrupt frame may carry 0, so callers
+  // that divide by it (sample times) must check.
+  std::int32_t SampleRate = 0;
   std::int32_t SampleCount = 0;
   std::int32_t TriggerSource = 0;
   // N - M, in samples from the start; negative when the trigger came before

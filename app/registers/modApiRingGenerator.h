@@ -132,7 +132,8 @@ std::int32_t GetHookState(ApiSystem &api, std::int32_t DeviceID, bool &offHook);
 // GET 31 / SET 31: 0 no action, 1 mute, 3 stop the generator.
 std::int32_t GetOffHookAction(ApiSystem &api, std::int32_t DeviceID, std::int32_t &action);
 std::int32_t SetOffHookAction(ApiSystem &api, std::int32_t DeviceID, std::int32_t action);
-// GET 32.
+// GET 32. The fourth item is the impedance (ring-trip) delay; the instrument
+// counts it in ringing cycles, and the line-state panel labels it so.
 std::int32_t GetHookDetectSettings(ApiSystem &api, std::int32_t DeviceID, double &currentThreshold,
                                    double &impedanceThreshold, std::int32_t &currentDelayMs,
                                    std::int32_t &impedanceDelayMs, std::int32_t &blindTimeMs);

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
-class QFileDialog;
-class QWidget;
+#include <QFileDialog>
+#include <QWidget>
 
 namespace kv {
 

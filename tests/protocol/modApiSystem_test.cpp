@@ -158,6 +158,22 @@ TEST(ApiSystem, ResponsesThatDoNotFitTheirCommandAreRefused) {
   }
 }
 
+TEST(ApiSystem, SetNeedsAnOkAndDoItsSignature) {
+  World w;
+  ASSERT_EQ(w.open(), 0);
+  w.peer.setHandler(replying([](const std::string &id) { return "$5:" + id + ",0\r"; }));
+  EXPECT_EQ(w.api.CommandSet(w.id, true, 21, kv::SetOperator::Assign, kv::MakeParameters({25})), 50);
+  kv::ParameterList p;
+  EXPECT_EQ(w.api.CommandDo(w.id, true, 4, {}, "S", p), 51);
+  const auto errors = w.errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(detailLines(errors[0].detail),
+            (std::vector<std::string>{
+                "Expecting an *OK response to the SET command, but received response type of 0 instead.",
+                "Frame '>21=25:@2' was sent: True", "Receiving 'SET' command response to register # 21"}));
+  EXPECT_EQ(detailLines(errors[1].detail).back(), "Receiving 'DO' command response to register # 4");
+}
+
 TEST(ApiSystem, HuhToAnyCommandOfTheFrameGives56) {
   World w;
   ASSERT_EQ(w.open(), 0);

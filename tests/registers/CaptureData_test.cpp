@@ -8,7 +8,7 @@
 namespace {
 
 using kvtest::captureFrame;
-using kvtest::CaptureFrameSpec;
+using kvtest::CaptureFrameFields;
 
 struct Decoder {
   kv::CommLog log;
@@ -32,14 +32,14 @@ struct Decoder {
 };
 
 TEST(DecodeCaptureFrame, RejectsWithTheReasonAndLeavesOneZeroEntry) {
-  CaptureFrameSpec hundred;
+  CaptureFrameFields hundred;
   hundred.number = 9;
   hundred.rateK = 50;
   hundred.source = 16;
   hundred.fromTrigger = 30;
   hundred.declaredCount = 100;
   hundred.samples.assign(101, {5, 5}); // 420 bytes for N = 100
-  CaptureFrameSpec short99 = hundred;
+  CaptureFrameFields short99 = hundred;
   short99.samples.resize(99); // 412 bytes
   const std::vector<std::uint8_t> header = captureFrame({});
   std::vector<std::uint8_t> wrongHeader = header;
@@ -81,14 +81,14 @@ TEST(DecodeCaptureFrame, RejectsWithTheReasonAndLeavesOneZeroEntry) {
 }
 
 TEST(DecodeCaptureFrame, ScalesSamplesAndAppendsTheZeroEntry) {
-  CaptureFrameSpec spec;
-  spec.number = 200; // header bytes are unsigned
-  spec.rateK = 250;
-  spec.source = 0x8001;
-  spec.fromTrigger = 1;
-  spec.samples = {{32767, 256}, {-32768, -256}, {1, 1}, {-1, 32767}};
+  CaptureFrameFields fields;
+  fields.number = 200; // header bytes are unsigned
+  fields.rateK = 250;
+  fields.source = 0x8001;
+  fields.fromTrigger = 1;
+  fields.samples = {{32767, 256}, {-32768, -256}, {1, 1}, {-1, 32767}};
   Decoder d;
-  ASSERT_EQ(d.decode(captureFrame(spec)), 0);
+  ASSERT_EQ(d.decode(captureFrame(fields)), 0);
   EXPECT_EQ(d.queued(), std::vector<std::string>{});
   EXPECT_EQ(d.capture.CaptureNumber, 200);
   EXPECT_EQ(d.capture.SampleRate, 250);
@@ -99,8 +99,8 @@ TEST(DecodeCaptureFrame, ScalesSamplesAndAppendsTheZeroEntry) {
   EXPECT_EQ(d.capture.Volts, (std::vector<double>{1023.96875, -1024, 0.03125, -0.03125, 0}));
   EXPECT_EQ(d.capture.Milliamps, (std::vector<double>{1, -1, 0.00390625, 127.99609375, 0}));
 
-  spec.flags = 0xFFFF; // only bit 0 counts
-  ASSERT_EQ(d.decode(captureFrame(spec)), 0);
+  fields.flags = 0xFFFF; // only bit 0 counts
+  ASSERT_EQ(d.decode(captureFrame(fields)), 0);
   EXPECT_TRUE(d.capture.LowRange);
   EXPECT_DOUBLE_EQ(d.capture.Milliamps[0], 0.016);
   EXPECT_DOUBLE_EQ(d.capture.Milliamps[1], -0.016);
@@ -115,10 +115,10 @@ TEST(DecodeCaptureFrame, EmptyCaptureAndTriggerBeforeTheStart) {
   EXPECT_EQ(d.capture.Volts, std::vector<double>{0.0});
   EXPECT_EQ(d.capture.Milliamps, std::vector<double>{0.0});
 
-  CaptureFrameSpec spec;
-  spec.samples.assign(3, {0, 0});
-  spec.fromTrigger = 65535; // the trigger came long before the first sample
-  ASSERT_EQ(d.decode(captureFrame(spec)), 0);
+  CaptureFrameFields fields;
+  fields.samples.assign(3, {0, 0});
+  fields.fromTrigger = 65535; // the trigger came long before the first sample
+  ASSERT_EQ(d.decode(captureFrame(fields)), 0);
   EXPECT_EQ(d.capture.TriggerPosition, 3 - 65535);
   EXPECT_EQ(d.capture.Volts.size(), 4u);
 }

@@ -13,7 +13,7 @@
 namespace {
 
 using kvtest::captureFrame;
-using kvtest::CaptureFrameSpec;
+using kvtest::CaptureFrameFields;
 using kvtest::ScriptedPeer;
 using kvtest::SimWorld;
 
@@ -107,10 +107,10 @@ std::string block(const std::vector<std::uint8_t> &bytes) {
 }
 
 TEST(DownloadCapture, RejectsWhatDoesNotFitTheRequest) {
-  CaptureFrameSpec one;
+  CaptureFrameFields one;
   one.number = 1;
   one.samples = {{64, 512}, {-64, -512}};
-  CaptureFrameSpec two = one;
+  CaptureFrameFields two = one;
   two.number = 2;
 
   struct Case {

@@ -7,7 +7,7 @@
 
 namespace kvtest {
 
-struct CaptureFrameSpec {
+struct CaptureFrameFields {
   std::uint8_t number = 1;
   std::uint8_t rateK = 4;
   std::uint16_t declaredCount = 0xFFFF; // 0xFFFF: the number of samples given
@@ -23,7 +23,7 @@ inline void put16(std::vector<std::uint8_t> &b, std::uint16_t v) {
   b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-inline std::vector<std::uint8_t> captureFrame(const CaptureFrameSpec &s) {
+inline std::vector<std::uint8_t> captureFrame(const CaptureFrameFields &s) {
   std::vector<std::uint8_t> b{'C', 'A', 'P', '1', s.number, s.rateK};
   put16(b, s.declaredCount == 0xFFFF ? static_cast<std::uint16_t>(s.samples.size()) : s.declaredCount);
   put16(b, s.source);

@@ -1,0 +1,74 @@
+#include "app/shell/AppWorld.h"
+
+#include "app/utility/IniLookup.h"
+#include "sim/Simulator.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kv {
+
+AppWorld::AppWorld(const AppOptions &options) {
+  log_.InitCommLog();
+  bigLib_.setKnownFolders(&folders_);
+  bigLib_.setMessageBox(&messageBox_);
+  iniPath_ = options.iniPath;
+  if (iniPath_.empty()) {
+    iniPath_ = bigLib_.File_GetSystemPath(2, kCompanyName, kApplicationName) + "/" + kIniFileName;
+  }
+  ports_.setIniLookup(makeIniLookup(iniPath_));
+  api_ = std::make_unique<ApiSystem>(log_, ports_, SystemClock::instance());
+}
+
+AppWorld::~AppWorld() {
+  // Ports close before the instrument behind them goes away.
+  api_.reset();
+  if (sim_) {
+    sim_->stop();
+  }
+}
+
+bool AppWorld::startSimulator(std::string &error) {
+  if (sim_) {
+    return true;
+  }
+  auto sim = std::make_unique<kvsim::Simulator>();
+  if (!sim->start(&error)) {
+    return false;
+  }
+  // A number whose device cannot be opened now (an empty COM1 of the
+  // motherboard, an unplugged adapter) is free for this run.
+  std::vector<std::string> usable;
+  api_->ListPorts(usable);
+  int port = PortMap::kFirstPort;
+  for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
+    if (std::find(usable.begin(), usable.end(), CommTransport::portNameFor(n)) == usable.end()) {
+      port = n;
+      break;
+    }
+  }
+  ports_.setOverride(port, sim->slavePath());
+  simPort_ = port;
+  sim_ = std::move(sim);
+  return true;
+}
+
+bool AppWorld::hasLikelyInstrumentPort() {
+  std::vector<std::string> names;
+  api_->ListPorts(names);
+  for (const std::string &name : names) {
+    const int n = std::atoi(name.c_str() + 5);
+    const std::string source = ports_.source(n);
+    const std::string path = ports_.devicePath(n);
+    if (source != "default" || path.rfind("/dev/ttyUSB", 0) == 0 || path.rfind("/dev/ttyACM", 0) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string AppWorld::simulatedPortName() const {
+  return sim_ ? CommTransport::portNameFor(simPort_) : std::string();
+}
+
+} // namespace kv

@@ -1,0 +1,68 @@
+// The composition root: every long-lived object of the program, created once
+// by the program entry and handed to the windows. Nothing of it is global, so
+// tests build as many worlds as they like.
+#pragma once
+
+#include "app/diagnostics/modLogger.h"
+#include "app/protocol/modApiSystem.h"
+#include "app/transport/PortMap.h"
+#include "app/utility/cls_BigLib.h"
+#include "app/utility/qtBigLibAdapters.h"
+
+#include <memory>
+#include <string>
+
+namespace kvsim {
+class Simulator;
+}
+
+namespace kv {
+
+struct AppOptions {
+  bool simulate = false;         // start the simulated instrument and map it to a port
+  bool simulateIfNoPort = false; // the same, but only when no serial port can be opened
+  std::string iniPath;           // empty: the per-user configuration folder
+};
+
+class AppWorld {
+public:
+  static constexpr const char *kCompanyName = "Korvella";
+  static constexpr const char *kApplicationName = "Kv5220Ctl";
+  static constexpr const char *kIniFileName = "Kv5220Ctl.ini";
+
+  explicit AppWorld(const AppOptions &options);
+  ~AppWorld();
+  AppWorld(const AppWorld &) = delete;
+  AppWorld &operator=(const AppWorld &) = delete;
+
+  // Starts the simulated instrument on a pseudo-terminal and maps it to the
+  // lowest port number that has no device of its own. False with a message on failure.
+  bool startSimulator(std::string &error);
+  // True when a port that may carry the instrument can be opened: one mapped
+  // explicitly (environment or INI) or a USB serial adapter. A motherboard
+  // UART found by the default scan does not count: it opens whether or not
+  // anything is attached.
+  bool hasLikelyInstrumentPort();
+  bool isSimulating() const { return sim_ != nullptr; }
+  // The port name the simulator is reachable at ("COM: n"), or empty.
+  std::string simulatedPortName() const;
+
+  CommLog &log() { return log_; }
+  cls_BigLib &bigLib() { return bigLib_; }
+  PortMap &ports() { return ports_; }
+  ApiSystem &api() { return *api_; }
+  const std::string &iniPath() const { return iniPath_; }
+
+private:
+  CommLog log_;
+  QtKnownFolders folders_;
+  QtBigLibMessageBox messageBox_;
+  cls_BigLib bigLib_;
+  std::string iniPath_;
+  PortMap ports_;
+  std::unique_ptr<ApiSystem> api_;
+  std::unique_ptr<kvsim::Simulator> sim_;
+  int simPort_ = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,47 @@
+// The program's world with the simulated instrument: the port it is mapped to
+// is listed like any serial port, and a device opens on it through the real
+// termios path.
+#include "app/shell/AppWorld.h"
+#include "app/shell/frmMain.h"
+
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppWorld, SimulatedInstrumentIsListedAndOpens) {
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  kv::AppOptions options;
+  options.iniPath = dir.filePath("Kv5220Ctl.ini").toStdString();
+  kv::AppWorld world(options);
+
+  std::string error;
+  ASSERT_TRUE(world.startSimulator(error)) << error;
+  const std::string name = world.simulatedPortName();
+  ASSERT_EQ(name.rfind("COM: ", 0), 0u) << name;
+
+  std::vector<std::string> names;
+  world.api().ListPorts(names);
+  EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+
+  kv::frmMain window(world);
+  auto *list = window.findChild<QListWidget *>("lstPorts");
+  ASSERT_NE(list, nullptr);
+  const auto items = list->findItems(QString::fromLatin1(name.c_str()), Qt::MatchStartsWith);
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_TRUE(items[0]->text().contains("simulated instrument"));
+
+  std::int32_t id = 0;
+  ASSERT_EQ(world.api().OpenDevice(name, id), 0);
+  EXPECT_TRUE(world.api().IsDeviceOpen(id));
+  // Once connected, the port is no longer offered.
+  world.api().ListPorts(names);
+  EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end());
+  EXPECT_EQ(world.api().CloseDevice(id), 0);
+}
+
+} // namespace
