@@ -63,6 +63,18 @@ bool parseCommandLine(const std::vector<std::string> &args, CommandLine &out, st
         }
         continue;
       }
+      if (a == "--ini" || a.rfind("--ini=", 0) == 0) {
+        if (a == "--ini" && i + 1 < args.size()) {
+          out.global.ini = args[++i];
+        } else if (a != "--ini") {
+          out.global.ini = a.substr(6);
+        }
+        if (out.global.ini.empty()) {
+          error = "option '--ini' needs a file name";
+          return false;
+        }
+        continue;
+      }
       if (out.command.empty()) {
         if (a == "--help" || a == "-h") {
           out.help = true;

@@ -22,6 +22,7 @@ inline constexpr int kExitInterrupted = 130;
 
 struct GlobalOptions {
   std::string port; // "COM: n" or a device path; empty: the saved or first port
+  std::string ini;  // the program's INI file; empty: the one in the configuration folder
   bool simulate = false;
   bool json = false;
   bool verbose = false;

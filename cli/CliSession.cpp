@@ -22,9 +22,10 @@ std::string programIniPath() {
 }
 
 CliSession::CliSession(GlobalOptions options)
-    : options_(std::move(options)), api_(log_, ports_, kv::SystemClock::instance()) {
-  if (const std::string ini = programIniPath(); !ini.empty()) {
-    ports_.setIniLookup(kv::makeIniLookup(ini));
+    : options_(std::move(options)), iniPath_(options_.ini.empty() ? programIniPath() : options_.ini),
+      api_(log_, ports_, kv::SystemClock::instance()) {
+  if (!iniPath_.empty()) {
+    ports_.setIniLookup(kv::makeIniLookup(iniPath_));
   }
 }
 
@@ -103,8 +104,8 @@ int CliSession::choosePort(std::string &portName) {
     portName = portName_;
     return kExitOk;
   }
-  if (const std::string ini = programIniPath(); !ini.empty()) {
-    const std::string saved = kv::makeIniLookup(ini)("Connection", "PortName");
+  if (!iniPath_.empty()) {
+    const std::string saved = kv::makeIniLookup(iniPath_)("Connection", "PortName");
     PortChoice choice;
     std::string ignored;
     if (!saved.empty() && parsePortArgument(saved, choice, ignored) && choice.number != 0) {

@@ -61,6 +61,7 @@ private:
   int choosePort(std::string &portName);
 
   GlobalOptions options_;
+  std::string iniPath_;
   kv::CommLog log_;
   kv::PortMap ports_;
   kv::ApiSystem api_;
@@ -71,7 +72,7 @@ private:
   std::string portName_;
 };
 
-// The INI file of the program: $XDG_CONFIG_HOME (or ~/.config) /Korvella/Kv5220Ctl/Kv5220Ctl.ini.
+// The INI file Kv5220Ctl keeps: $XDG_CONFIG_HOME (or ~/.config) /Korvella/Kv5220Ctl/Kv5220Ctl.ini.
 std::string programIniPath();
 
 } // namespace kvcli

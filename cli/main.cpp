@@ -38,6 +38,9 @@ Global options (before or after the command):
   --port PORT   "COM: n" (1 to 20) or a device path such as /dev/ttyUSB0;
                 default: the port Kv5220Ctl last used, else the first found
   --simulate    start the simulated instrument in this process and use it
+  --ini FILE    the INI file to take port mappings ("Ports": COM1=/dev/...)
+                and the saved port ("Connection": PortName) from; default:
+                Kv5220Ctl's, ~/.config/Korvella/Kv5220Ctl/Kv5220Ctl.ini
   --json        structured output: one JSON object per line
   --verbose     copy the communication log to standard error
   --help        this text; "kv5220 COMMAND --help" for a command

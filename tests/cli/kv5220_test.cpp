@@ -359,3 +359,17 @@ TEST(Kv5220Verbose, CopiesTheCommunicationLogToStderr) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Kv5220Ini, SavedPortAndPortMappingComeFromTheIniFile) {
+  TempDir dir;
+  const std::string ini =
+      dir.file("Kv5220Ctl.ini", "[Connection]\nPortName=COM: 9\n\n[Ports]\nCOM9=/nonexistent/ttyFromIni\n");
+  const ToolRun run = runTool({"--ini", ini, "identify"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_THAT(run.err, HasSubstr("opening COM: 9 (/nonexistent/ttyFromIni) failed"));
+  EXPECT_EQ(run.out, "");
+}
+
+} // namespace
