@@ -1,8 +1,10 @@
 #include "cli/CliText.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <langinfo.h>
 
 namespace kvcli {
 
@@ -51,6 +53,74 @@ std::vector<std::string> splitLines(std::string_view text) {
     lines.push_back(current);
   }
   return lines;
+}
+
+bool terminalIsUtf8() {
+  // The program itself runs in the "C" locale; only the environment's
+  // character set is asked for, through a locale object of its own.
+  locale_t env = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (env == static_cast<locale_t>(nullptr)) {
+    return false;
+  }
+  const std::string codeset = nl_langinfo_l(CODESET, env);
+  freelocale(env);
+  return codeset == "UTF-8";
+}
+
+std::string terminalText(std::string_view latin1) {
+  if (!terminalIsUtf8()) {
+    return std::string(latin1);
+  }
+  std::string out;
+  for (const char c : latin1) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool latin1FromTerminal(std::string_view typed, std::string &latin1) {
+  latin1.assign(typed);
+  if (!terminalIsUtf8()) {
+    return true;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const auto b = static_cast<unsigned char>(typed[i]);
+    if (b < 0x80) {
+      out += typed[i];
+      continue;
+    }
+    // Length of the sequence from its lead byte; anything malformed means the
+    // text is not UTF-8 at all, and its bytes are sent as they are.
+    const int length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > typed.size()) {
+      return true;
+    }
+    unsigned code = b & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto cont = static_cast<unsigned char>(typed[i + static_cast<std::size_t>(k)]);
+      if ((cont & 0xC0) != 0x80) {
+        return true;
+      }
+      code = (code << 6) | (cont & 0x3F);
+    }
+    if (code > 0xFF) {
+      return false;
+    }
+    if (code < 0x80) { // an overlong form: not UTF-8
+      return true;
+    }
+    out += static_cast<char>(code);
+    i += static_cast<std::size_t>(length) - 1;
+  }
+  latin1 = out;
+  return true;
 }
 
 bool emitLine(std::string_view line) {

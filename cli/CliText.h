@@ -17,6 +17,15 @@ std::string fixedText(double value, int decimals);
 // Detail lines as the error queue joins them (CR LF, CR or LF); no empty last line.
 std::vector<std::string> splitLines(std::string_view text);
 
+// True when the terminal's character set (LC_CTYPE of the environment) is UTF-8.
+bool terminalIsUtf8();
+// Text from the instrument (Latin-1 bytes) as the terminal shows it: UTF-8
+// on a UTF-8 terminal, else unchanged.
+std::string terminalText(std::string_view latin1);
+// Text typed on a UTF-8 terminal as the instrument's Latin-1 bytes. False when
+// it holds a character beyond Latin-1; text that is not UTF-8 stays as it is.
+bool latin1FromTerminal(std::string_view typed, std::string &latin1);
+
 // Writes one line to standard output and flushes it; false when the output
 // is gone (a closed pipe, a full disk).
 bool emitLine(std::string_view line);

@@ -87,7 +87,7 @@ int runIdentify(const GlobalOptions &global, const Args &args) {
   for (const auto &[label, value] : rows) {
     std::string line = std::string(label) + ":";
     line.resize(21, ' ');
-    if (!emitLine(line + value)) {
+    if (!emitLine(line + terminalText(value))) {
       return kExitFailed;
     }
   }

@@ -22,7 +22,9 @@ number; anything else as a text. Put "'" in front to send a number-like
 value as a text ('25 sends the text "25"); "--" ends the options, so that a
 value may start with "-". SIGNATURE is the expected response signature, one
 letter per value: N number, S text, B byte block; the response must begin
-with it (default: anything).
+with it (default: anything). Texts travel in the instrument's Latin-1: on a
+UTF-8 terminal typed texts are converted to it and received texts shown in
+UTF-8 (--json gives them as \u00XX escapes).
 
 Prints the response values one per line (byte blocks in hex). On failure
 prints the result code, its text and the queued error details to standard
@@ -79,14 +81,22 @@ bool parseSetOperator(const std::string &text, kv::SetOperator &op) {
   return false;
 }
 
-kv::ParameterInput valueInput(const std::string &text) {
-  if (!text.empty() && text[0] == '\'') {
-    return kv::ParameterInput(text.substr(1));
+// A number, or the text in the instrument's Latin-1; false for a text it cannot take.
+bool valueInput(const std::string &text, kv::ParameterInput &input, std::string &error) {
+  if (text.empty() || text[0] != '\'') {
+    if (const auto number = parseNumber(text)) {
+      input = kv::ParameterInput(*number);
+      return true;
+    }
   }
-  if (const auto number = parseNumber(text)) {
-    return kv::ParameterInput(*number);
+  const std::string typed = !text.empty() && text[0] == '\'' ? text.substr(1) : text;
+  std::string latin1;
+  if (!latin1FromTerminal(typed, latin1)) {
+    error = "value '" + text + "' holds characters beyond Latin-1, which the instrument cannot take";
+    return false;
   }
-  return kv::ParameterInput(text);
+  input = kv::ParameterInput(latin1);
+  return true;
 }
 
 bool buildValues(const std::vector<std::string> &texts, kv::ParameterList &params, std::string &error) {
@@ -97,7 +107,11 @@ bool buildValues(const std::vector<std::string> &texts, kv::ParameterList &param
   }
   std::vector<kv::ParameterInput> inputs;
   for (const std::string &t : texts) {
-    inputs.push_back(valueInput(t));
+    kv::ParameterInput input(0);
+    if (!valueInput(t, input, error)) {
+      return false;
+    }
+    inputs.push_back(input);
   }
   params = kv::MakeParameters(inputs);
   return true;
@@ -126,7 +140,7 @@ int finish(CliSession &session, const std::string &what, std::int32_t result,
         texts.push_back(numberText(*d));
         json.push_back(jsonNumber(*d));
       } else if (const auto *s = std::get_if<std::string>(&v)) {
-        texts.push_back(*s);
+        texts.push_back(terminalText(*s));
         json.push_back(jsonString(*s));
       } else {
         const std::string hex = hexBytes(std::get<std::vector<std::uint8_t>>(v));

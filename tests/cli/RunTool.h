@@ -31,13 +31,19 @@ struct ToolRun {
 
 struct ToolOptions {
   std::string input;
-  std::string interruptWhen; // send SIGINT once stdout holds this
-  int timeoutSeconds = 90;   // generous: a loaded machine, sanitizers
+  std::string interruptWhen;            // send SIGINT once stdout holds this
+  int timeoutSeconds = 90;              // generous: a loaded machine, sanitizers
+  std::vector<std::string> environment; // "NAME=value" entries added to ours
 };
 
 inline ToolOptions withInput(std::string input) {
   ToolOptions o;
   o.input = std::move(input);
+  return o;
+}
+inline ToolOptions withEnvironment(std::vector<std::string> entries) {
+  ToolOptions o;
+  o.environment = std::move(entries);
   return o;
 }
 inline ToolOptions interruptWhen(std::string text) {
@@ -68,8 +74,17 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
     cargv.push_back(a.data());
   }
   cargv.push_back(nullptr);
+  std::vector<std::string> envEntries = options.environment;
+  std::vector<char *> envp;
+  for (std::string &e : envEntries) {
+    envp.push_back(e.data());
+  }
+  for (char **e = environ; *e != nullptr; ++e) {
+    envp.push_back(*e);
+  }
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, KV5220_PATH, &actions, nullptr, cargv.data(), environ);
+  const int spawned = posix_spawn(&pid, KV5220_PATH, &actions, nullptr, cargv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

@@ -373,3 +373,19 @@ TEST(Kv5220Ini, SavedPortAndPortMappingComeFromTheIniFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Kv5220Text, TypedTextReachesTheInstrumentAsLatin1) {
+  // Earlier entries win in the environment the child gets.
+  const auto utf8 = kvtest::withEnvironment({"LC_ALL=C.UTF-8"});
+  const ToolRun run = runTool({"--simulate", "--verbose", "set", "9", "'caf\xC3\xA9"}, utf8);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(">9='caf\xE9:"));
+
+  const ToolRun euro = runTool({"--simulate", "set", "9", "\xE2\x82\xAC"}, utf8);
+  EXPECT_EQ(euro.status, 2);
+  EXPECT_THAT(euro.err, HasSubstr("beyond Latin-1"));
+}
+
+} // namespace
