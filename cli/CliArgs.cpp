@@ -96,6 +96,10 @@ bool parseCommandLine(const std::vector<std::string> &args, CommandLine &out, st
       out.args.push_back(a);
     }
   }
+  if (out.global.simulate && !out.global.port.empty()) {
+    error = "--port and --simulate exclude each other: the simulated instrument brings its own port";
+    return false;
+  }
   return true;
 }
 

@@ -76,7 +76,6 @@ int CliSession::prepare() {
     return freeNumber;
   };
   if (sim_) {
-    // The simulator takes the place of --port when both are given.
     simulatedPort_ = mapDevice(sim_->slavePath());
     if (simulatedPort_ == 0) {
       // Every number maps to a device: the simulator replaces the last one.

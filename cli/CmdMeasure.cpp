@@ -30,6 +30,8 @@ flags, one sample per line, each line written as soon as it is read.
   --average        the instrument's averaged readings instead of the
                    instantaneous ones
 
+Ctrl-C ends the run between samples: exit status 0 with --count 0, else 130.
+
 Fields of csv (with a header row) and json (one object per line), in order:
   time (Unix seconds, UTC), elapsed_s,
   voltage_dc_v, voltage_ac_v, voltage_flags, voltage_out_of_range,

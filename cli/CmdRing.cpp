@@ -24,10 +24,11 @@ stops the sequencer and the generator, sends the sequencer text in chunks of
 at most 128 characters, checks that the instrument holds all of it, then runs
 the sequencer.
 
-  --cadence FILE|NAME  a cadence script file, or one of the built-in cadences
-                       by name (case ignored): "Continuous", "Single Burst",
-                       "Single Ringing", "Double Ringing". Default: Continuous.
-                       An existing file wins over a name.
+  --cadence FILE|NAME  a cadence script file ("-": standard input), or one of
+                       the built-in cadences by name (case ignored):
+                       "Continuous", "Single Burst", "Single Ringing",
+                       "Double Ringing". Default: Continuous. An existing
+                       file wins over a name.
   --seconds S          stop ringing again after S seconds (0 to 86400);
                        without it the instrument keeps ringing ("kv5220 stop"
                        ends it). Ctrl-C during the wait stops ringing too.
@@ -200,6 +201,10 @@ int runRing(const GlobalOptions &global, const Args &args) {
       emitLine(wasInterrupted ? "Interrupted: ringing stopped."
                               : "Stopped after " + numberText(seconds) + " s.");
     }
+  }
+  if (!stopped && global.simulate) {
+    emitErrorText("kv5220: note: the simulated instrument stops ringing when kv5220 ends; use --seconds to "
+                  "let it ring for a while.\n");
   }
   if (global.json) {
     emitLine(JsonObject()

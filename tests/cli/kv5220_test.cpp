@@ -389,3 +389,27 @@ TEST(Kv5220Text, TypedTextReachesTheInstrumentAsLatin1) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Kv5220Ring, ACadenceTheInstrumentCannotHoldIsReportedAndNotStarted) {
+  TempDir dir;
+  std::string script = "NAME Huge\nLoop\n";
+  for (int i = 0; i < 300; ++i) {
+    script += "  On " + std::to_string(1000 + i) + " Off " + std::to_string(2000 + i) + "\n";
+  }
+  script += "LoopEnd\n";
+  const ToolRun run = runTool({"--simulate", "--verbose", "ring", "--cadence", dir.file("huge.cad", script)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  std::smatch m;
+  ASSERT_TRUE(
+      std::regex_search(run.err, m,
+                        std::regex("Unable to transfer the ringing cadence\\.  \n([0-9]+) bytes sent, "
+                                   "should be ([0-9]+)\\.  Space for ([0-9]+) more characters\\.")))
+      << run.err;
+  EXPECT_LT(std::stoi(m[1].str()), std::stoi(m[2].str()));
+  EXPECT_EQ(run.err.find("#10(2)"), std::string::npos) << "the sequencer was started";
+}
+
+} // namespace
