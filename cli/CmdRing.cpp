@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/Interrupts.h"
 #include "cli/JsonWriter.h"
+#include "cli/ScriptFile.h"
 
 #include <cctype>
 #include <cmath>

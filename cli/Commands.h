@@ -27,9 +27,5 @@ int runCapture(const GlobalOptions &global, const Args &args);
 int usageError(std::string_view command, const std::string &message);
 // Prints a help text to standard output; returns kExitOk.
 int printHelp(std::string_view text);
-// The text of a script file, or of standard input for "-"; at most
-// kMaxScriptBytes. False with a message naming the file.
-inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
-bool readScript(const std::string &file, std::string &text, std::string &error);
 
 } // namespace kvcli

@@ -1,0 +1,16 @@
+// Reading a cadence script: a file, or standard input for "-". The size is
+// capped, so that a device node or a huge file given by mistake is refused
+// instead of read for ever.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kvcli {
+
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// The bytes of the script; false with a message naming the file.
+bool readScript(const std::string &file, std::string &text, std::string &error);
+
+} // namespace kvcli
