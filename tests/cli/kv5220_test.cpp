@@ -118,9 +118,20 @@ TEST(Kv5220Ports, ListsTheSimulatedInstrumentsPort) {
 }
 
 TEST(Kv5220Ports, ADevicePathMapsToAPortNumber) {
-  // A pseudo-terminal of our own stands for an adapter the user names by path.
-  const ToolRun run = runTool({"--port", "/dev/ptmx", "--json", "ports"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  // A pseudo-terminal master stands for an adapter the user names by path: it
+  // opens like a serial port, and nothing answers on it.
+  const ToolRun ports = runTool({"--port", "/dev/ptmx", "--json", "ports"});
+  ASSERT_EQ(ports.status, 0) << ports.err;
+  EXPECT_TRUE(std::regex_search(
+      ports.out,
+      std::regex("\\{\"port\": \"COM: [0-9]+\", \"device\": \"/dev/ptmx\", \"source\": \"override\"")))
+      << ports.out;
+
+  const ToolRun silent = runTool({"--port", "/dev/ptmx", "identify"});
+  EXPECT_EQ(silent.status, 3);
+  EXPECT_TRUE(
+      std::regex_search(silent.err, std::regex("opening COM: [0-9]+ \\(/dev/ptmx\\) failed: result 34 ")))
+      << silent.err;
 }
 
 TEST(Kv5220Compile, PrintsNameAndSequencerText) {
