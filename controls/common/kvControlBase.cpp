@@ -511,11 +511,13 @@ void kvControlBase::changeEvent(QEvent *event) {
 void kvControlBase::focusInEvent(QFocusEvent *event) {
   QWidget::focusInEvent(event);
   update();
+  emit GotFocus();
 }
 
 void kvControlBase::focusOutEvent(QFocusEvent *event) {
   QWidget::focusOutEvent(event);
   update();
+  emit LostFocus();
 }
 
 } // namespace kv

@@ -135,6 +135,9 @@ signals:
   void KeyDown(int KeyCode, int Shift);
   void KeyPress(int KeyAscii);
   void KeyUp(int KeyCode, int Shift);
+  // The host's focus events.
+  void GotFocus();
+  void LostFocus();
 
 protected:
   enum class MemberKind { Value, Picture, Font };
