@@ -107,6 +107,14 @@ void installAccessibleFactoryOnce() {
   std::call_once(once, [] { QAccessible::installFactory(accessibleFactory); });
 }
 
+// A caption as a screen reader should say it: "&Start" is "Start", "&&" is "&".
+QString withoutMnemonic(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return text;
+}
+
 QVariant toVariant(const PropertyValue &v) {
   return std::visit(
       [](const auto &x) -> QVariant {
@@ -298,7 +306,7 @@ void kvControlBase::setFontMember(std::string_view member, const QFont &font) {
   setMember(member, cls_GDI::ToFontSpec(font));
 }
 
-void kvControlBase::memberChanged(const std::string &member) {
+void kvControlBase::applyMemberToWidget(const std::string &member) {
   const PropertyNameLess less;
   auto is = [&](const char *name) { return !less(member, name) && !less(name, member); };
   if (is("Enabled")) {
@@ -306,8 +314,12 @@ void kvControlBase::memberChanged(const std::string &member) {
   } else if (is("Font")) {
     QWidget::setFont(fontMember("Font"));
   } else if (is("Text")) {
-    setAccessibleName(text("Text"));
+    setAccessibleName(withoutMnemonic(text("Text")));
   }
+}
+
+void kvControlBase::memberChanged(const std::string &member) {
+  applyMemberToWidget(member);
   layoutControl();
   update();
 }
@@ -439,7 +451,7 @@ void kvControlBase::applyMembers() {
   setEnabled(flag("Enabled"));
   QWidget::setFont(fontMember("Font"));
   if (findMember("Text") != nullptr) {
-    setAccessibleName(text("Text"));
+    setAccessibleName(withoutMnemonic(text("Text")));
   }
   layoutControl();
   update();
@@ -503,7 +515,8 @@ void kvControlBase::keyReleaseEvent(QKeyEvent *event) {
 void kvControlBase::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::EnabledChange) {
-    values_.WritePropertyAlways("Enabled", isEnabled());
+    // The control's own setting, not the state inherited from a disabled parent.
+    values_.WritePropertyAlways("Enabled", !testAttribute(Qt::WA_ForceDisabled));
     update();
   }
 }

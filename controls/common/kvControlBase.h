@@ -109,7 +109,8 @@ public:
   QString Tag() const { return tag_; }
   void setTag(const QString &tag) { tag_ = tag; }
   WId hwnd() const { return effectiveWinId(); }
-  bool Enabled() const { return isEnabled(); }
+  // The control's own setting (a disabled parent also greys it).
+  bool Enabled() const { return flag("Enabled"); }
   // Lays out (where a control has layout) and repaints.
   void Update();
   bool IsHot() const { return hot_; }
@@ -163,8 +164,10 @@ protected:
   void setPictureMember(std::string_view member, const QImage &image);
   void setFontMember(std::string_view member, const QFont &font);
 
-  // Called after a member changed: repaints by default.
+  // Called after a member changed: applies it, lays out and repaints by default.
   virtual void memberChanged(const std::string &member);
+  // Pushes Enabled, Font and Text into the widget (no layout, no repaint).
+  void applyMemberToWidget(const std::string &member);
   // Members with their own setter logic or read-only members: return true when handled.
   virtual bool setSpecialMember(const std::string &member, const QVariant &value);
   virtual QVariant specialMember(const std::string &member) const;

@@ -204,6 +204,11 @@ void kvListBox::itemChanged(kvCollectionItem &member, std::string_view property)
 }
 
 void kvListBox::memberChanged(const std::string &member) {
+  if (!AutoUpdate() && member != "AutoUpdate") {
+    applyMemberToWidget(member);
+    dirty_ = true; // laid out and drawn on Update or when AutoUpdate returns
+    return;
+  }
   kvControlBase::memberChanged(member);
   if (member == "AutoUpdate" && AutoUpdate()) {
     dirty_ = false;

@@ -126,7 +126,13 @@ void kvTabStrip::tabChanged(kvCollectionItem &, std::string_view) {
 }
 
 void kvTabStrip::memberChanged(const std::string &member) {
+  if (member == "TabListIndex") {
+    // Screen readers announce the strip by its selected tab.
+    const kvTabItem *tab = TabItem(TabListIndex());
+    setAccessibleName(tab != nullptr ? QString(tab->text_).remove('&') : QString());
+  }
   if (!AutoUpdate() && member != "AutoUpdate") {
+    applyMemberToWidget(member);
     return;
   }
   kvControlBase::memberChanged(member);

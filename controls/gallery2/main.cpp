@@ -5,12 +5,46 @@
 #include "controls/controls2/kvGalleryPage2.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// For screenshots: put a few controls into their hot state (as if the mouse
+// were over them) so the picture shows that look too.
+void showHotStates(QWidget *page) {
+  for (const char *name : {"butStop", "chkTwo", "htkSetting1", "labState", "cmbChevron", "butUpdate"}) {
+    if (auto *w = page->findChild<QWidget *>(name)) {
+      QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)));
+      QApplication::sendEvent(w, &enter);
+    }
+  }
+  auto moveOver = [page](const char *name, QPoint at) {
+    if (auto *w = page->findChild<QWidget *>(name)) {
+      QEnterEvent enter(at, at, w->mapToGlobal(QPointF(at)));
+      QApplication::sendEvent(w, &enter);
+      QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(w, &move);
+    }
+  };
+  moveOver("lstHelp", QPoint(80, 135));
+  moveOver("tabMain", QPoint(290, 12));
+  if (auto *w = page->findChild<QWidget *>("butRound")) {
+    w->setFocus();
+  }
+  if (auto *w = page->findChild<QWidget *>("lstHelp")) {
+    w->setFocus();
+  }
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
@@ -41,6 +75,8 @@ int main(int argc, char **argv) {
     const qreal dpr = window.devicePixelRatioF();
     for (int i = 0; i < pages.size(); ++i) {
       window.setCurrentIndex(i);
+      QApplication::setActiveWindow(&window);
+      showHotStates(pages[i]);
       app.processEvents();
       QImage shot = pages[i]->grab().toImage();
       // The drop-down list is a window of its own: show it and paint it in.
@@ -49,7 +85,7 @@ int main(int argc, char **argv) {
         app.processEvents();
         QWidget *popup = combo->ListBoxCtrl()->window();
         const QImage list = popup->grab().toImage();
-        const QPoint at = pages[i]->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))) * shot.devicePixelRatio();
+        const QPoint at = pages[i]->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
         QPainter overlay(&shot);
         overlay.drawImage(at, list);
         overlay.end();

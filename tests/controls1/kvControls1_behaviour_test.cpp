@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -257,4 +258,36 @@ TEST(Label, TextChangeRaisesChangeOnce) {
   label.setText("On");
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(label.accessibleName(), "On");
+}
+
+TEST(CommandButton, EnabledIsTheControlsOwnSetting) {
+  QWidget parent;
+  kvCommandButton button(&parent);
+  parent.setEnabled(false);
+  EXPECT_FALSE(button.isEnabled());
+  EXPECT_TRUE(button.Enabled()); // greyed by its parent, still enabled itself
+  PropertyStore store;
+  button.WriteProperties(store);
+  EXPECT_FALSE(store.Contains("Enabled"));
+  parent.setEnabled(true);
+  button.setEnabled(false);
+  EXPECT_FALSE(button.Enabled());
+}
+
+TEST(CommandButton, ScreenReadersHearTheCaptionWithoutItsAccessKeyMark) {
+  kvCommandButton button;
+  button.setText("&Start && stop");
+  EXPECT_EQ(button.accessibleName(), "Start & stop");
+  QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&button);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::Button);
+  int clicks = 0;
+  QObject::connect(&button, &kvCommandButton::Click, [&] { ++clicks; });
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks, 1);
+  kvCheckBox box;
+  QAccessibleInterface *b = QAccessible::queryAccessibleInterface(&box);
+  box.setChecked(true);
+  EXPECT_TRUE(b->state().checkable);
+  EXPECT_TRUE(b->state().checked);
 }
