@@ -14,6 +14,12 @@
 namespace kv {
 
 namespace {
+// A damaged store may claim any count; reading stops at these.
+constexpr int kMaxStoredItems = 100000;
+constexpr int kMaxStoredPictures = 1000;
+} // namespace
+
+namespace {
 
 // Relative luminance contrast of two colours (1 to 21).
 double contrast(const QColor &a, const QColor &b) {
@@ -127,7 +133,11 @@ kvListItem *kvListBox::Insert(const QString &text, int afterIndex) {
   if (hotIndex_ >= at) {
     ++hotIndex_;
   }
-  itemChanged(*item, "Add");
+  if (AutoUpdate() && layoutAppended(*item)) {
+    update();
+  } else {
+    itemChanged(*item, "Add");
+  }
   return item.get();
 }
 
@@ -187,6 +197,9 @@ void kvListBox::SelectOnly(int index) {
 
 void kvListBox::itemChanged(kvCollectionItem &member, std::string_view property) {
   auto *item = dynamic_cast<kvListItem *>(&member);
+  if (item != nullptr && property != "Selected") {
+    item->measured_ = false;
+  }
   if (item != nullptr && property == "Selected" && item->selected_ && !MultiSelect()) {
     for (int i = 1; i <= ItemCount(); ++i) {
       if (Item(i) != item) {
@@ -204,6 +217,10 @@ void kvListBox::itemChanged(kvCollectionItem &member, std::string_view property)
 }
 
 void kvListBox::memberChanged(const std::string &member) {
+  // Fonts, margins and picture sizes change every item's size.
+  for (int i = 1; i <= ItemCount(); ++i) {
+    Item(i)->measured_ = false;
+  }
   if (!AutoUpdate() && member != "AutoUpdate") {
     applyMemberToWidget(member);
     dirty_ = true; // laid out and drawn on Update or when AutoUpdate returns
@@ -248,14 +265,14 @@ QVariant kvListBox::specialMember(const std::string &member) const {
 
 void kvListBox::readExtra(const PropertyStore &store) {
   items_.Clear();
-  const int count = std::max(0, store.ReadInt("NumItems", 0));
+  const int count = std::clamp(store.ReadInt("NumItems", 0), 0, kMaxStoredItems);
   for (int i = 1; i <= count; ++i) {
     auto item = std::make_shared<kvListItem>();
     item->ReadProperties(store, "ListItem" + std::to_string(i));
     items_.Add(item);
   }
   pictures_.clear();
-  const int pictures = std::max(0, store.ReadInt("NumPictures", 0));
+  const int pictures = std::clamp(store.ReadInt("NumPictures", 0), 0, kMaxStoredPictures);
   for (int i = 1; i <= pictures; ++i) {
     pictures_.push_back(decodePicture(store.ReadString("ListPicture" + std::to_string(i), "")));
   }
@@ -294,26 +311,33 @@ void kvListBox::layoutControl() {
   relayout();
 }
 
+void kvListBox::measure(kvListItem &item) const {
+  if (item.measured_) {
+    return;
+  }
+  const QFontMetrics fm(item.font_.value_or(Font()));
+  int h = fm.height() + 2 * std::max(0, ItemMargin()) + 2;
+  if (item.IsSeparator()) {
+    h = item.text_.isEmpty() ? 7 : fm.height() + 4;
+  } else if (PictureColumn() && !item.picture_.isNull()) {
+    h = std::max(h, PictureHeight() + 2 * std::max(0, PictureMargin()));
+  }
+  item.naturalHeight_ = h;
+  item.width_ = pictureColumnWidth() + 12 + fm.horizontalAdvance(item.text_);
+  item.measured_ = true;
+}
+
 void kvListBox::relayout() {
   dirty_ = false;
-  const QFont base = Font();
-  const int picCol = pictureColumnWidth();
   int widest = 0;
   int tallest = 0;
   for (int i = 1; i <= ItemCount(); ++i) {
     kvListItem *item = Item(i);
-    const QFontMetrics fm(item->font_.value_or(base));
-    int h = fm.height() + 2 * std::max(0, ItemMargin()) + 2;
-    if (item->IsSeparator()) {
-      h = item->text_.isEmpty() ? 7 : fm.height() + 4;
-    } else if (PictureColumn() && !item->picture_.isNull()) {
-      h = std::max(h, PictureHeight() + 2 * std::max(0, PictureMargin()));
-    }
-    item->height_ = h;
-    item->width_ = picCol + 12 + fm.horizontalAdvance(item->text_);
+    measure(*item);
+    item->height_ = item->naturalHeight_;
     widest = std::max(widest, item->width_);
     if (!item->IsSeparator()) {
-      tallest = std::max(tallest, h);
+      tallest = std::max(tallest, item->height_);
     }
   }
   int y = 0;
@@ -327,13 +351,27 @@ void kvListBox::relayout() {
   }
   totalHeight_ = y;
   widest_ = widest;
+  updateScrollBar();
+}
 
+bool kvListBox::layoutAppended(kvListItem &item) {
+  // A line added at the end of an up-to-date list only extends it.
+  if (dirty_ || EqualHeights() || item.Index() != ItemCount()) {
+    return false;
+  }
+  measure(item);
+  item.height_ = item.naturalHeight_;
+  item.top_ = totalHeight_;
+  totalHeight_ += item.height_;
+  widest_ = std::max(widest_, item.width_);
+  updateScrollBar();
+  return true;
+}
+
+void kvListBox::updateScrollBar() {
   const int inner = std::max(0, height() - 2);
   const bool needScroll = totalHeight_ > inner && width() > ScrollWidth() + 4;
-  scroll_->setVisible(needScroll && isVisible() ? true : needScroll);
-  if (!needScroll) {
-    scroll_->hide();
-  }
+  scroll_->setVisible(needScroll);
   if (needScroll) {
     scroll_->setGeometry(width() - 1 - ScrollWidth(), 1, ScrollWidth(), inner);
     const int maxPos = totalHeight_ - inner;

@@ -121,6 +121,9 @@ protected:
 private:
   void itemChanged(kvCollectionItem &item, std::string_view property);
   void relayout();
+  void measure(kvListItem &item) const;
+  bool layoutAppended(kvListItem &item);
+  void updateScrollBar();
   QRect listRect() const;
   int pictureColumnWidth() const;
   bool selectable(int index) const;

@@ -75,6 +75,9 @@ private:
   QString sortKey_;
   int width_ = 0;
   int height_ = 0;
+  // Measured size, kept until the item or the list's look changes.
+  bool measured_ = false;
+  int naturalHeight_ = 0;
   int top_ = 0;
 };
 

@@ -15,6 +15,12 @@
 
 namespace kv {
 
+namespace {
+// A damaged store may claim any count; reading stops at these.
+constexpr int kMaxStoredTabs = 1000;
+constexpr int kMaxStoredPictures = 1000;
+} // namespace
+
 kvTabStrip::kvTabStrip(QWidget *parent) : kvControlBase(parent) {
   setFocusPolicy(Qt::StrongFocus);
   defineMember("CornerRadius", "CornerRadius", std::int64_t{3});
@@ -163,14 +169,14 @@ QVariant kvTabStrip::specialMember(const std::string &member) const {
 
 void kvTabStrip::readExtra(const PropertyStore &store) {
   tabs_.Clear();
-  const int count = std::max(0, store.ReadInt("NumItems", 0));
+  const int count = std::clamp(store.ReadInt("NumItems", 0), 0, kMaxStoredTabs);
   for (int i = 1; i <= count; ++i) {
     auto tab = std::make_shared<kvTabItem>();
     tab->ReadProperties(store, "TabItem" + std::to_string(i));
     tabs_.Add(tab);
   }
   pictures_.clear();
-  const int pictures = std::max(0, store.ReadInt("NumPictures", 0));
+  const int pictures = std::clamp(store.ReadInt("NumPictures", 0), 0, kMaxStoredPictures);
   for (int i = 1; i <= pictures; ++i) {
     pictures_.push_back(decodePicture(store.ReadString("TabPicture" + std::to_string(i), "")));
   }

@@ -209,3 +209,16 @@ TEST_F(TabFixture, TabsAndTheirPicturesSurviveTheStore) {
   strip->TabItem(2)->setPicture(QImage()); // clearing the icon
   EXPECT_TRUE(strip->TabItem(2)->Picture().isNull());
 }
+
+TEST(TabStripStore, DamagedCountsAreBounded) {
+  PropertyStore store;
+  store.WritePropertyAlways("NumItems", std::int64_t{2000000000});
+  store.WritePropertyAlways("TabItem3:Text", std::string("third"));
+  kvTabStrip strip;
+  strip.ReadProperties(store);
+  EXPECT_EQ(strip.TabCount(), 1000);
+  EXPECT_EQ(strip.TabItem(3)->Text(), "third");
+  store.WritePropertyAlways("NumItems", std::int64_t{-7});
+  strip.ReadProperties(store);
+  EXPECT_EQ(strip.TabCount(), 0);
+}
