@@ -181,6 +181,17 @@ kvControlBase::kvControlBase(QWidget *parent) : QWidget(parent) {
   setMouseTracking(true);
   defineMember("Enabled", "Enabled", true);
   defineMember("VisualStyle", "", std::string());
+  // Texts that still carry the control's name as their default follow a renaming.
+  connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
+    for (const auto &m : members_) {
+      if (m.nameDefault && values_.ReadString(m.member, std::string()) == lastName_.toStdString()) {
+        values_.WritePropertyAlways(m.member, name.toStdString());
+        applyMemberToWidget(m.member);
+        update();
+      }
+    }
+    lastName_ = name;
+  });
 }
 
 kvControlBase::~kvControlBase() = default;

@@ -219,6 +219,7 @@ private:
   std::map<std::string, QImage, PropertyNameLess> pictures_;
   QString kvPropertyName_;
   QString tag_;
+  QString lastName_;
   bool hot_ = false;
   bool pressed_ = false;
 };

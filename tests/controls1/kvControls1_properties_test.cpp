@@ -107,3 +107,14 @@ TEST(Controls1Store, UnreadableStoredValuesFallBackToDefaults) {
   EXPECT_EQ(button.CornerRadius(), 3);
   EXPECT_FALSE(button.Enabled());
 }
+
+TEST(Controls1Store, ANewControlsCaptionFollowsItsNameUntilSet) {
+  kvCommandButton button;
+  button.setObjectName("butRG");
+  EXPECT_EQ(button.Text(), "butRG");
+  button.setObjectName("butStart");
+  EXPECT_EQ(button.Text(), "butStart");
+  button.setText("Start");
+  button.setObjectName("butOther");
+  EXPECT_EQ(button.Text(), "Start");
+}
