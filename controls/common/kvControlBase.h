@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/common/kvColour.h"
+#include "controls/common/kvControlBaseExport.h"
 #include "controls/common/kvPropertyStore.h"
 
 #include <QAccessible>
@@ -81,13 +82,13 @@ namespace kv {
 enum ekv_MouseButton : int { ekv_LeftButton = 1, ekv_RightButton = 2, ekv_MiddleButton = 4 };
 enum ekv_ShiftKey : int { ekv_ShiftMask = 1, ekv_CtrlMask = 2, ekv_AltMask = 4 };
 
-int kvButtonCode(Qt::MouseButtons buttons);
-int kvShiftCode(Qt::KeyboardModifiers modifiers);
+KVCONTROLBASE_EXPORT int kvButtonCode(Qt::MouseButtons buttons);
+KVCONTROLBASE_EXPORT int kvShiftCode(Qt::KeyboardModifiers modifiers);
 // The character code of a key press (Enter 13, Escape 27, Backspace 8, Tab 9),
 // 0 for keys that type nothing.
-int kvKeyAscii(const QKeyEvent &event);
+KVCONTROLBASE_EXPORT int kvKeyAscii(const QKeyEvent &event);
 
-class kvControlBase : public QWidget {
+class KVCONTROLBASE_EXPORT kvControlBase : public QWidget {
   Q_OBJECT
 public:
   explicit kvControlBase(QWidget *parent = nullptr);

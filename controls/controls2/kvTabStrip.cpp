@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QShortcutEvent>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <map>
 
@@ -476,6 +477,24 @@ void kvTabStrip::keyPressEvent(QKeyEvent *event) {
       return;
     }
   }
+}
+
+void kvTabStrip::wheelEvent(QWheelEvent *event) {
+  // A single row wider than the strip scrolls under the wheel.
+  int right = 0;
+  for (int i = 1; i <= TabCount(); ++i) {
+    right = std::max(right, TabItem(i)->rect_.right() + scrollOffset_);
+  }
+  const int overflow = right + 1 + std::max(0, TabMargin()) - width();
+  const int notches = event->angleDelta().y() / 120 + event->angleDelta().x() / 120;
+  if (rowCount_ != 1 || overflow <= 0 || notches == 0) {
+    event->ignore();
+    return;
+  }
+  scrollOffset_ = std::clamp(scrollOffset_ - notches * 40, 0, overflow);
+  layoutControl();
+  update();
+  event->accept();
 }
 
 bool kvTabStrip::event(QEvent *event) {

@@ -98,6 +98,7 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
   bool event(QEvent *event) override;
   void raiseMouseUp(int button, int shift, int x, int y, bool onControl) override;
   QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
