@@ -121,3 +121,20 @@ TEST(Controls2Store, KeysAndDefaults) {
                                   {"Arrow", "Arrow", -1},
                                   {"BorderWidth", "BorderWidth", 1}});
 }
+
+TEST(ScrollBar, HostSetsTheSliderLengthFromTheTrack) {
+  kvScrollBar bar;
+  int asked = 0;
+  QObject::connect(&bar, &kvScrollBar::CalculateSliderLength, [&](int track, int min, int max) {
+    ++asked;
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, 100);
+    bar.setSliderLength(track / 4);
+  });
+  bar.resize(16, 216); // arrows 16 each: a 184-pixel track
+  bar.show();
+  EXPECT_GE(asked, 1);
+  EXPECT_EQ(bar.SliderRect().height(), 46);
+  bar.setValue(100);
+  EXPECT_EQ(bar.SliderRect().bottom(), bar.ArrowRect(false).top() - 1);
+}
