@@ -2,8 +2,12 @@
 // the window to a PNG file for looking at the controls without a display.
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
+
+#include <functional>
 
 class QTabWidget;
 
@@ -15,10 +19,14 @@ class GalleryWindow : public QMainWindow {
 public:
   explicit GalleryWindow(QWidget *parent = nullptr);
 
+  // Grabs a page for the screenshot (hot states, open pop-ups …); by default
+  // the page's own pixels.
+  using PageGrab = std::function<QImage(QWidget *page)>;
+
   // Adds a page; each control library contributes one.
-  void addPage(QWidget *page, const QString &title);
-  // Saves a picture of the window after the given number of animation ticks,
-  // then quits the application.
+  void addPage(QWidget *page, const QString &title, PageGrab grab = {});
+  // Saves a picture of every page, one under the other, after the given number
+  // of animation ticks, then quits the application.
   void screenshotAfterTicks(const QString &path, int ticks);
 
 signals:
@@ -26,7 +34,10 @@ signals:
   void tick();
 
 private:
+  QImage grabAllPages();
+
   QTabWidget *pages_ = nullptr;
+  QList<PageGrab> grabs_;
   int ticks_ = 0;
 };
 

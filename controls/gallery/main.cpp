@@ -2,6 +2,9 @@
 //   kvgallery [--screenshot FILE.png]
 // With --screenshot the window is grabbed after a few animation ticks and the
 // program exits (useful under xvfb-run).
+#include "controls/controls1/kvGalleryPage1.h"
+#include "controls/controls2/kvGalleryPage2.h"
+#include "controls/gallery/ControlPages.h"
 #include "controls/gallery/GalleryWindow.h"
 #include "controls/gallery/LevelMeterPage.h"
 
@@ -25,12 +28,13 @@ int main(int argc, char **argv) {
   auto *levelMeters = new kv::LevelMeterPage;
   QObject::connect(&window, &kv::GalleryWindow::tick, levelMeters, &kv::LevelMeterPage::step);
   window.addPage(levelMeters, QStringLiteral("Level meters (kvLevelMtr)"));
-  // Further control libraries add their pages here.
+  window.addPage(kv::kvGalleryPage1(), QStringLiteral("kvControls"), kv::grabControlPage);
+  window.addPage(kv::kvGalleryPage2(), QStringLiteral("kvControls2"), kv::grabControlPage);
 
   if (parser.isSet(screenshot)) {
     window.screenshotAfterTicks(parser.value(screenshot), 40);
   }
-  window.resize(820, 460);
+  window.resize(820, 620);
   window.show();
   return app.exec();
 }
