@@ -62,21 +62,23 @@ std::int32_t SetLowCurrentRange(ApiSystem &api, std::int32_t DeviceID, bool on) 
   return doRegister(api, DeviceID, 33, {4, bit(on)}, "N");
 }
 
-std::int32_t ReadVoltage(ApiSystem &api, std::int32_t DeviceID, bool useAverages, double &item0,
-                         double &dcMinimum, double &dcMaximum, double &dc, double &acRms,
-                         std::int32_t &flags) {
-  item0 = dcMinimum = dcMaximum = dc = acRms = 0.0;
+namespace {
+
+// Voltage and current share one reply shape: a leading item, dc minimum,
+// dc maximum, dc, ac rms, and the flag word.
+std::int32_t readLevelItems(ApiSystem &api, std::int32_t DeviceID, const std::vector<ParameterInput> &items,
+                            double &first, double &dcMinimum, double &dcMaximum, double &dc, double &acRms,
+                            std::int32_t &flags) {
+  first = dcMinimum = dcMaximum = dc = acRms = 0.0;
   flags = 0;
   if (!api.IsDeviceOpen(DeviceID)) {
     return rc::InvalidDevice;
   }
   ParameterList p;
-  const auto r = useAverages ? readItems(api, DeviceID, {0, 1, 2, 7, 8, 24}, p)
-                             : readItems(api, DeviceID, {0, 1, 2, 4, 5, 24}, p);
-  if (r != rc::Ok) {
+  if (const auto r = readItems(api, DeviceID, items, p); r != rc::Ok) {
     return r;
   }
-  item0 = numberAt(p, 0);
+  first = numberAt(p, 0);
   dcMinimum = numberAt(p, 1);
   dcMaximum = numberAt(p, 2);
   dc = numberAt(p, 3);
@@ -85,27 +87,24 @@ std::int32_t ReadVoltage(ApiSystem &api, std::int32_t DeviceID, bool useAverages
   return rc::Ok;
 }
 
+} // namespace
+
+std::int32_t ReadVoltage(ApiSystem &api, std::int32_t DeviceID, bool useAverages, double &item0,
+                         double &dcMinimum, double &dcMaximum, double &dc, double &acRms,
+                         std::int32_t &flags) {
+  return useAverages ? readLevelItems(api, DeviceID, {0, 1, 2, 7, 8, 24}, item0, dcMinimum, dcMaximum, dc,
+                                      acRms, flags)
+                     : readLevelItems(api, DeviceID, {0, 1, 2, 4, 5, 24}, item0, dcMinimum, dcMaximum, dc,
+                                      acRms, flags);
+}
+
 std::int32_t ReadCurrent(ApiSystem &api, std::int32_t DeviceID, bool useAverages, double &item9,
                          double &dcMinimum, double &dcMaximum, double &dc, double &acRms,
                          std::int32_t &flags) {
-  item9 = dcMinimum = dcMaximum = dc = acRms = 0.0;
-  flags = 0;
-  if (!api.IsDeviceOpen(DeviceID)) {
-    return rc::InvalidDevice;
-  }
-  ParameterList p;
-  const auto r = useAverages ? readItems(api, DeviceID, {9, 10, 11, 16, 17, 25}, p)
-                             : readItems(api, DeviceID, {9, 10, 11, 13, 14, 25}, p);
-  if (r != rc::Ok) {
-    return r;
-  }
-  item9 = numberAt(p, 0);
-  dcMinimum = numberAt(p, 1);
-  dcMaximum = numberAt(p, 2);
-  dc = numberAt(p, 3);
-  acRms = numberAt(p, 4);
-  flags = intAt(p, 5);
-  return rc::Ok;
+  return useAverages ? readLevelItems(api, DeviceID, {9, 10, 11, 16, 17, 25}, item9, dcMinimum, dcMaximum, dc,
+                                      acRms, flags)
+                     : readLevelItems(api, DeviceID, {9, 10, 11, 13, 14, 25}, item9, dcMinimum, dcMaximum, dc,
+                                      acRms, flags);
 }
 
 std::int32_t ReadResistance(ApiSystem &api, std::int32_t DeviceID, double &dc, double &averagedDc,

@@ -261,6 +261,26 @@ std::int32_t kvControlBase::integer(std::string_view member) const {
 kvColour kvControlBase::colour(std::string_view member) const {
   return values_.ReadColour(member, 0);
 }
+kvControlBase::FaceLook kvControlBase::faceLook(bool clicked, bool hot, const QColor &background) const {
+  FaceLook look;
+  if (clicked) {
+    look = {qcolour("Colour_ForeGroundClick"), qcolour("Colour_BorderClick"), qcolour("Colour_TextClicked"),
+            integer("GradientClicked")};
+  } else if (hot) {
+    look = {qcolour("Colour_ForegroundHot"), qcolour("Colour_BorderHot"), qcolour("Colour_TextHot"),
+            integer("GradientHot")};
+  } else {
+    look = {qcolour("Colour_Foreground"), qcolour("Colour_Border"), qcolour("Colour_Text"),
+            integer("Gradient")};
+  }
+  if (!isEnabled()) {
+    look.face = disabledColour(look.face, background);
+    look.border = disabledColour(look.border, background);
+    look.text = disabledColour(look.text, look.face);
+  }
+  return look;
+}
+
 QColor kvControlBase::qcolour(std::string_view member) const {
   return cls_GDI::TranslateColour(colour(member));
 }

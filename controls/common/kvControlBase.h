@@ -153,6 +153,16 @@ protected:
 
   bool flag(std::string_view member) const;
   std::int32_t integer(std::string_view member) const;
+  // The face of a button-like control in its state: fill, border, text and
+  // gradient direction from the normal, hot or clicked members, greyed
+  // against `background` when the control is disabled.
+  struct FaceLook {
+    QColor face;
+    QColor border;
+    QColor text;
+    int direction = 0;
+  };
+  FaceLook faceLook(bool clicked, bool hot, const QColor &background) const;
   kvColour colour(std::string_view member) const;
   QColor qcolour(std::string_view member) const;
   double number(std::string_view member) const;

@@ -321,26 +321,11 @@ void kvComboBox::paintEvent(QPaintEvent *) {
   const QRect body = rect().adjusted(bm, bm, -bm, -bm);
   const bool clicked = dropped_ || (pressedInside() && IsHot());
   const bool hot = IsHot() && isEnabled();
-  QColor face = qcolour("Colour_Foreground");
-  QColor border = qcolour("Colour_Border");
-  QColor textColour = qcolour("Colour_Text");
-  int direction = Gradient();
-  if (clicked) {
-    face = qcolour("Colour_ForeGroundClick");
-    border = qcolour("Colour_BorderClick");
-    textColour = qcolour("Colour_TextClicked");
-    direction = GradientClicked();
-  } else if (hot) {
-    face = qcolour("Colour_ForegroundHot");
-    border = qcolour("Colour_BorderHot");
-    textColour = qcolour("Colour_TextHot");
-    direction = GradientHot();
-  }
-  if (!isEnabled()) {
-    face = disabledColour(face, back);
-    border = disabledColour(border, back);
-    textColour = disabledColour(textColour, face);
-  }
+  const FaceLook look = faceLook(clicked, hot, back);
+  const QColor face = look.face;
+  const QColor border = look.border;
+  const QColor textColour = look.text;
+  const int direction = look.direction;
   const QColor light = gradientPartner(face, Gradient_S(), Gradient_V());
   drawRoundedBox(p, body, 3, gradientBrush(body, light, face, direction), border, 1);
 

@@ -147,26 +147,11 @@ void kvControlButton::paintEvent(QPaintEvent *) {
   p.fillRect(rect(), back);
   const bool pressed = (pressedInside() && pointerInside_) || spaceDown_ || (Toggle() && Value());
   const bool hot = IsHot() && isEnabled();
-  QColor face = qcolour("Colour_Foreground");
-  QColor border = qcolour("Colour_Border");
-  QColor text = qcolour("Colour_Text");
-  int direction = Gradient();
-  if (pressed) {
-    face = qcolour("Colour_ForeGroundClick");
-    border = qcolour("Colour_BorderClick");
-    text = qcolour("Colour_TextClicked");
-    direction = GradientClicked();
-  } else if (hot) {
-    face = qcolour("Colour_ForegroundHot");
-    border = qcolour("Colour_BorderHot");
-    text = qcolour("Colour_TextHot");
-    direction = GradientHot();
-  }
-  if (!isEnabled()) {
-    face = disabledColour(face, back);
-    border = disabledColour(border, back);
-    text = disabledColour(text, face);
-  }
+  const FaceLook look = faceLook(pressed, hot, back);
+  const QColor face = look.face;
+  const QColor border = look.border;
+  const QColor text = look.text;
+  const int direction = look.direction;
   const QRect body = rect();
   drawRoundedBox(p, body, CornerRadius(),
                  gradientBrush(body, gradientPartner(face, Gradient_S(), Gradient_V()), face, direction),
