@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -27,14 +26,23 @@ std::string upper(std::string s) {
   return s;
 }
 
+// Every single blank separates two pieces, so doubled, leading or trailing
+// blanks give empty pieces (and other white space separates nothing): a name
+// is accepted only in the form the port list writes, "COM: " and the number.
 std::vector<std::string> splitAtBlanks(const std::string &text) {
   std::vector<std::string> pieces;
-  std::istringstream in(text);
-  std::string piece;
-  while (in >> piece) {
-    pieces.push_back(piece);
+  if (text.empty()) {
+    return pieces;
   }
-  return pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t blank = text.find(' ', start);
+    pieces.push_back(text.substr(start, blank - start));
+    if (blank == std::string::npos) {
+      return pieces;
+    }
+    start = blank + 1;
+  }
 }
 
 // The numeric value of the leading digits; 0 when there are none.

@@ -118,6 +118,11 @@ TEST(CommTransport, PortNamesAreCheckedAsTheUserTypesThem) {
       {"", 1001, "Not enough fields in specified port name:  "},
       {"LPT: 1", 1001, "Unknown port name specified:  LPT:"},
       {"lpt: 1", 1001, "Unknown port name specified:  LPT:"},
+      // Every blank separates: doubled, leading and trailing blanks leave empty pieces.
+      {"COM:  3", 10000 + ENODEV, "Port access error:  No device is mapped to port number 0."},
+      {"COM: ", 10000 + ENODEV, "Port access error:  No device is mapped to port number 0."},
+      {" COM: 3", 1001, "Unknown port name specified:  "},
+      {"COM:\t3", 1001, "Not enough fields in specified port name:  COM:\t3"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
