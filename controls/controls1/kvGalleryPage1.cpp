@@ -1,5 +1,7 @@
 #include "controls/controls1/kvGalleryPage1.h"
 
+#include "controls/common/kvGallerySupport.h"
+
 #include "controls/controls1/kvCheckBox.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls1/kvFrame.h"
@@ -15,26 +17,14 @@ namespace kv {
 
 namespace {
 
+using gallery::Shape;
+
 QImage samplePicture(int size, const QColor &colour) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(colour);
-  p.setPen(QPen(colour.darker(150), 1));
-  p.drawEllipse(QRectF(1.5, 1.5, size - 3, size - 3));
-  p.setPen(QPen(Qt::white, 2));
-  p.drawLine(QPointF(size * 0.3, size * 0.5), QPointF(size * 0.7, size * 0.5));
-  p.drawLine(QPointF(size * 0.5, size * 0.3), QPointF(size * 0.5, size * 0.7));
-  return image;
+  return gallery::samplePicture(size, colour, Shape::RoundPlus);
 }
 
 template <class T> T *make(QWidget *parent, const char *name, int x, int y, int w, int h) {
-  auto *control = new T(parent);
-  control->setObjectName(QString::fromLatin1(name));
-  control->InitProperties();
-  control->setGeometry(x, y, w, h);
-  return control;
+  return gallery::place<T>(parent, name, x, y, w, h);
 }
 
 } // namespace

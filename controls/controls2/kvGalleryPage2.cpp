@@ -1,5 +1,7 @@
 #include "controls/controls2/kvGalleryPage2.h"
 
+#include "controls/common/kvGallerySupport.h"
+
 #include "controls/controls2/kvComboBox.h"
 #include "controls/controls2/kvControlButton.h"
 #include "controls/controls2/kvListBox.h"
@@ -14,26 +16,12 @@ namespace kv {
 namespace {
 
 QImage sampleIcon(int size, const QColor &colour, int shape) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(colour);
-  p.setPen(QPen(colour.darker(150), 1));
-  if (shape == 0) {
-    p.drawEllipse(QRectF(1.5, 1.5, size - 3, size - 3));
-  } else {
-    p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), 3, 3);
-  }
-  return image;
+  return gallery::samplePicture(size, colour,
+                                shape == 0 ? gallery::Shape::Round : gallery::Shape::RoundedSquare);
 }
 
 template <class T> T *make(QWidget *parent, const char *name, int x, int y, int w, int h) {
-  auto *control = new T(parent);
-  control->setObjectName(QString::fromLatin1(name));
-  control->InitProperties();
-  control->setGeometry(x, y, w, h);
-  return control;
+  return gallery::place<T>(parent, name, x, y, w, h);
 }
 
 } // namespace
