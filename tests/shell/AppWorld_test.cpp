@@ -3,11 +3,14 @@
 // termios path.
 #include "app/shell/AppWorld.h"
 #include "app/shell/frmMain.h"
+#include "sim/Simulator.h"
 
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +45,31 @@ TEST(AppWorld, SimulatedInstrumentIsListedAndOpens) {
   world.api().ListPorts(names);
   EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end());
   EXPECT_EQ(world.api().CloseDevice(id), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A port the user configured counts as a possible instrument, so `./kv run`
+// does not hide it behind the simulated one.
+TEST(AppWorld, AConfiguredPortIsALikelyInstrumentPort) {
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  kv::AppOptions options;
+  options.iniPath = dir.filePath("Kv5220Ctl.ini").toStdString();
+  kvsim::Simulator sim;
+  std::string error;
+  ASSERT_TRUE(sim.start(&error)) << error;
+  ASSERT_EQ(setenv("KV5220_PORT_17", sim.slavePath().c_str(), 1), 0);
+  {
+    kv::AppWorld world(options);
+    EXPECT_EQ(world.ports().source(17), "environment");
+    EXPECT_TRUE(world.hasLikelyInstrumentPort());
+  }
+  unsetenv("KV5220_PORT_17");
+  sim.stop();
 }
 
 } // namespace
