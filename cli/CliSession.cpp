@@ -1,8 +1,11 @@
 #include "cli/CliSession.h"
 
 #include "app/protocol/ResultCodes.h"
+#include "app/settings/ProgramFiles.h"
 #include "app/transport/modCommTransport.h"
 #include "app/utility/IniLookup.h"
+#include "app/utility/XdgKnownFolders.h"
+#include "app/utility/cls_BigLib.h"
 #include "cli/CliText.h"
 
 #include <cstdlib>
@@ -10,15 +13,10 @@
 namespace kvcli {
 
 std::string programIniPath() {
-  std::string base;
-  if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else if (const char *home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    base = std::string(home) + "/.config";
-  } else {
-    return {};
-  }
-  return base + "/Korvella/Kv5220Ctl/Kv5220Ctl.ini";
+  kv::XdgKnownFolders folders;
+  kv::cls_BigLib lib;
+  lib.setKnownFolders(&folders);
+  return kv::ProgramIniPath(lib);
 }
 
 CliSession::CliSession(GlobalOptions options)

@@ -72,7 +72,8 @@ private:
   std::string portName_;
 };
 
-// The INI file Kv5220Ctl keeps: $XDG_CONFIG_HOME (or ~/.config) /Korvella/Kv5220Ctl/Kv5220Ctl.ini.
+// The INI file Kv5220Ctl keeps ($XDG_CONFIG_HOME or ~/.config, then Korvella/Kv5220Ctl/Kv5220Ctl.ini),
+// found the way the desktop program finds it; empty without a home folder.
 std::string programIniPath();
 
 } // namespace kvcli

@@ -1,5 +1,6 @@
 #include "app/shell/AppWorld.h"
 
+#include "app/settings/ProgramFiles.h"
 #include "app/utility/IniLookup.h"
 #include "sim/Simulator.h"
 
@@ -12,11 +13,10 @@ AppWorld::AppWorld(const AppOptions &options) {
   log_.InitCommLog();
   bigLib_.setKnownFolders(&folders_);
   bigLib_.setMessageBox(&messageBox_);
-  iniPath_ = options.iniPath;
-  if (iniPath_.empty()) {
-    iniPath_ = bigLib_.File_GetSystemPath(2, kCompanyName, kApplicationName) + "/" + kIniFileName;
+  iniPath_ = options.iniPath.empty() ? ProgramIniPath(bigLib_) : options.iniPath;
+  if (!iniPath_.empty()) {
+    ports_.setIniLookup(makeIniLookup(iniPath_));
   }
-  ports_.setIniLookup(makeIniLookup(iniPath_));
   api_ = std::make_unique<ApiSystem>(log_, ports_, SystemClock::instance());
 }
 

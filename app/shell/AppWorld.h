@@ -26,10 +26,6 @@ struct AppOptions {
 
 class AppWorld {
 public:
-  static constexpr const char *kCompanyName = "Korvella";
-  static constexpr const char *kApplicationName = "Kv5220Ctl";
-  static constexpr const char *kIniFileName = "Kv5220Ctl.ini";
-
   explicit AppWorld(const AppOptions &options);
   ~AppWorld();
   AppWorld(const AppWorld &) = delete;

@@ -1,4 +1,5 @@
 // Program entry of Kv5220Ctl.
+#include "app/settings/ProgramFiles.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/frmMain.h"
 
@@ -9,8 +10,8 @@
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  QApplication::setOrganizationName(kv::AppWorld::kCompanyName);
-  QApplication::setApplicationName(kv::AppWorld::kApplicationName);
+  QApplication::setOrganizationName(kv::kCompanyName);
+  QApplication::setApplicationName(kv::kApplicationName);
   QApplication::setApplicationDisplayName("Kv5220Ctl");
 
   QCommandLineParser parser;
