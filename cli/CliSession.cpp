@@ -55,41 +55,11 @@ int CliSession::prepare() {
       return kExitNoInstrument;
     }
   }
-  // A device node (the simulator's, or one given to --port) borrows a port
-  // number that maps to nothing else; one already mapped to it keeps its own.
-  auto mapDevice = [&](const std::string &path) -> int {
-    int freeNumber = 0;
-    for (int n = kv::PortMap::kFirstPort; n <= kv::PortMap::kLastPort; ++n) {
-      const std::string mapped = ports_.devicePath(n);
-      if (mapped == path) {
-        return n;
-      }
-      if (mapped.empty() && freeNumber == 0) {
-        freeNumber = n;
-      }
-    }
-    if (freeNumber != 0) {
-      ports_.setOverride(freeNumber, path);
-    }
-    return freeNumber;
-  };
   if (sim_) {
-    simulatedPort_ = mapDevice(sim_->slavePath());
-    if (simulatedPort_ == 0) {
-      // Every number maps to a device: the simulator replaces the last one.
-      simulatedPort_ = kv::PortMap::kLastPort;
-      ports_.setOverride(simulatedPort_, sim_->slavePath());
-    }
+    simulatedPort_ = api_.transport().BorrowPortNumber(sim_->slavePath());
     portName_ = kv::CommTransport::portNameFor(simulatedPort_);
   } else if (!choice.devicePath.empty()) {
-    const int n = mapDevice(choice.devicePath);
-    if (n == 0) {
-      emitError("--port: every port number \"COM: 1\" to \"COM: 20\" already names a device; give one of "
-                "them instead of " +
-                choice.devicePath);
-      return kExitUsage;
-    }
-    portName_ = kv::CommTransport::portNameFor(n);
+    portName_ = kv::CommTransport::portNameFor(api_.transport().BorrowPortNumber(choice.devicePath));
   } else if (choice.number != 0) {
     portName_ = kv::CommTransport::portNameFor(choice.number);
   }

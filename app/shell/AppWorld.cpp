@@ -36,19 +36,7 @@ bool AppWorld::startSimulator(std::string &error) {
   if (!sim->start(&error)) {
     return false;
   }
-  // A number whose device cannot be opened now (an empty COM1 of the
-  // motherboard, an unplugged adapter) is free for this run.
-  std::vector<std::string> usable;
-  api_->ListPorts(usable);
-  int port = PortMap::kFirstPort;
-  for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
-    if (std::find(usable.begin(), usable.end(), CommTransport::portNameFor(n)) == usable.end()) {
-      port = n;
-      break;
-    }
-  }
-  ports_.setOverride(port, sim->slavePath());
-  simPort_ = port;
+  simPort_ = api_->transport().BorrowPortNumber(sim->slavePath());
   sim_ = std::move(sim);
   return true;
 }

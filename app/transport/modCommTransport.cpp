@@ -62,18 +62,24 @@ std::int32_t leadingNumber(const std::string &text) {
 
 int speedOf(speed_t s) {
   switch (s) {
-  case B9600: return 9600;
-  case B19200: return 19200;
-  case B38400: return 38400;
-  case B57600: return 57600;
-  case B115200: return 115200;
-  case B230400: return 230400;
-  default: return 0;
+  case B9600:
+    return 9600;
+  case B19200:
+    return 19200;
+  case B38400:
+    return 38400;
+  case B57600:
+    return 57600;
+  case B115200:
+    return 115200;
+  case B230400:
+    return 230400;
+  default:
+    return 0;
   }
 }
 
 } // namespace
-
 
 std::string describePortErrno(int err, const std::string &devicePath) {
   const std::string where = devicePath.empty() ? std::string() : " (" + devicePath + ")";
@@ -90,8 +96,8 @@ std::string describePortErrno(int err, const std::string &devicePath) {
         group = found->gr_name;
       }
     }
-    return "Permission denied" + where + ": your user may not use this serial port; add it to the \"" + group +
-           "\" group and log in again.";
+    return "Permission denied" + where + ": your user may not use this serial port; add it to the \"" +
+           group + "\" group and log in again.";
   }
   case ENOENT:
   case ENXIO:
@@ -147,7 +153,9 @@ int openSerialDevice(const std::string &path) {
 CommTransport::CommTransport(ErrorQueue &errors, CommLog &log, PortMap &ports)
     : errors_(errors), log_(log), ports_(ports) {}
 
-CommTransport::~CommTransport() { CloseAll(); }
+CommTransport::~CommTransport() {
+  CloseAll();
+}
 
 PortRecord *CommTransport::rowFor(std::int32_t deviceId) {
   if (deviceId < 1 || deviceId > kMaxDeviceId) {
@@ -185,13 +193,35 @@ std::int32_t CommTransport::EnumeratePorts(std::vector<std::string> &names) {
   return static_cast<std::int32_t>(names.size());
 }
 
+int CommTransport::BorrowPortNumber(const std::string &devicePath) {
+  for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
+    if (ports_.devicePath(n) == devicePath) {
+      return n;
+    }
+  }
+  std::vector<std::string> usable;
+  EnumeratePorts(usable);
+  int port = PortMap::kLastPort;
+  for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
+    // A number this run already lent to another device stays with it.
+    if (ports_.source(n) != "override" &&
+        std::find(usable.begin(), usable.end(), portNameFor(n)) == usable.end()) {
+      port = n;
+      break;
+    }
+  }
+  ports_.setOverride(port, devicePath);
+  return port;
+}
+
 std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &portName) {
   log_.AddCommLogEntry(
       CommLogValue::text("Attempt to open port:  ID=" + std::to_string(deviceId) + ", Name=" + portName),
       CommLogKind::Comm);
   PortRecord *rec = rowFor(deviceId);
   if (rec == nullptr) {
-    errors_.RaiseError(deviceId, rc::InvalidDevice, "Device ID " + std::to_string(deviceId) + " is out of range.");
+    errors_.RaiseError(deviceId, rc::InvalidDevice,
+                       "Device ID " + std::to_string(deviceId) + " is out of range.");
     return rc::InvalidDevice;
   }
   if (rec->IsOpen) {
@@ -202,7 +232,8 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
 
   const std::vector<std::string> pieces = splitAtBlanks(portName);
   if (pieces.size() < 2) {
-    errors_.RaiseError(deviceId, rc::InvalidPortName, "Not enough fields in specified port name:  " + portName);
+    errors_.RaiseError(deviceId, rc::InvalidPortName,
+                       "Not enough fields in specified port name:  " + portName);
     return rc::InvalidPortName;
   }
   const std::string kind = upper(pieces[0]);
@@ -220,13 +251,15 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
     return rc::PortErrorBase + ENODEV;
   }
   if (isHeldHere(path)) {
-    errors_.RaiseError(deviceId, rc::PortErrorBase + EBUSY, "Port access error:  " + describePortErrno(EBUSY, path));
+    errors_.RaiseError(deviceId, rc::PortErrorBase + EBUSY,
+                       "Port access error:  " + describePortErrno(EBUSY, path));
     return rc::PortErrorBase + EBUSY;
   }
   const int fd = openSerialDevice(path);
   if (fd < 0) {
     const int err = errno;
-    errors_.RaiseError(deviceId, rc::PortErrorBase + err, "Port access error:  " + describePortErrno(err, path));
+    errors_.RaiseError(deviceId, rc::PortErrorBase + err,
+                       "Port access error:  " + describePortErrno(err, path));
     return rc::PortErrorBase + err;
   }
   rec->fd = fd;
@@ -273,10 +306,18 @@ void CommTransport::GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string
   const char parity = (tio.c_cflag & PARENB) ? ((tio.c_cflag & PARODD) ? 'o' : 'e') : 'n';
   int bits = 8;
   switch (tio.c_cflag & CSIZE) {
-  case CS5: bits = 5; break;
-  case CS6: bits = 6; break;
-  case CS7: bits = 7; break;
-  default: bits = 8; break;
+  case CS5:
+    bits = 5;
+    break;
+  case CS6:
+    bits = 6;
+    break;
+  case CS7:
+    bits = 7;
+    break;
+  default:
+    bits = 8;
+    break;
   }
   settings = std::to_string(speedOf(::cfgetospeed(&tio))) + "," + parity + "," + std::to_string(bits) + "," +
              ((tio.c_cflag & CSTOPB) ? "2" : "1");
@@ -302,7 +343,8 @@ std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &
       continue;
     }
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       pollfd p{rec->fd, POLLOUT, 0};
       if (left > 0 && ::poll(&p, 1, static_cast<int>(left)) > 0 && !(p.revents & (POLLERR | POLLNVAL))) {
         continue;

@@ -51,6 +51,13 @@ public:
   // report); false on time-out or when the port is not open.
   bool WaitReadable(std::int32_t deviceId, int timeoutMs) const;
 
+  // Gives a device node (the simulated instrument's, or one the user names
+  // directly) a port number for this run: the number already mapped to it,
+  // else the lowest number not lent earlier in this run whose own device
+  // cannot be opened now (nothing mapped, an empty motherboard UART, an
+  // unplugged adapter), else the last.
+  int BorrowPortNumber(const std::string &devicePath);
+
   // Closes every open port (program shutdown).
   void CloseAll();
 

@@ -188,6 +188,21 @@ TEST(CommTransport, ListingSkipsTheConnectedAndMissingPorts) {
   EXPECT_EQ(names, (std::vector<std::string>{"COM: 1"}));
 }
 
+TEST(CommTransport, ADeviceBorrowsTheLowestNumberThatCannotBeOpened) {
+  Pty a;
+  World w;
+  // The user's own mapping: port 1 opens (taken), port 2 cannot be opened now (free for this run).
+  w.ports.setIniLookup([&](const std::string &, const std::string &key) {
+    return key == "COM1" ? a.slavePath : key == "COM2" ? std::string("/nonexistent/ttyKV") : std::string();
+  });
+  EXPECT_EQ(w.transport.BorrowPortNumber("/dev/pts/simulated"), 2);
+  EXPECT_EQ(w.ports.devicePath(2), "/dev/pts/simulated");
+  // A device keeps the number it already has, and a lent number is not lent twice.
+  EXPECT_EQ(w.transport.BorrowPortNumber("/dev/pts/simulated"), 2);
+  EXPECT_EQ(w.transport.BorrowPortNumber(a.slavePath), 1);
+  EXPECT_EQ(w.transport.BorrowPortNumber("/dev/pts/another"), 3);
+}
+
 TEST(CommTransport, ClosedIdsRefuseToMoveBytes) {
   World w;
   std::uint8_t buf[4];
