@@ -4,8 +4,6 @@
 #include "app/utility/IniLookup.h"
 #include "sim/Simulator.h"
 
-#include <algorithm>
-#include <cstdlib>
 
 namespace kv {
 
@@ -45,7 +43,7 @@ bool AppWorld::hasLikelyInstrumentPort() {
   std::vector<std::string> names;
   api_->ListPorts(names);
   for (const std::string &name : names) {
-    const int n = std::atoi(name.c_str() + 5);
+    const int n = CommTransport::portNumberOf(name);
     const std::string source = ports_.source(n);
     const std::string path = ports_.devicePath(n);
     if (source != "default" || path.rfind("/dev/ttyUSB", 0) == 0 || path.rfind("/dev/ttyACM", 0) == 0) {

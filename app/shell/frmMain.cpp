@@ -36,7 +36,7 @@ void frmMain::RefreshPortList() {
   lstPorts_->clear();
   const std::string simName = world_.simulatedPortName();
   for (const std::string &name : names) {
-    const int number = std::atoi(name.c_str() + 5);
+    const int number = CommTransport::portNumberOf(name);
     QString line = QString::fromLatin1(name.c_str());
     line += QString::fromUtf8("  —  ") + QString::fromStdString(world_.ports().devicePath(number));
     if (name == simName) {

@@ -193,6 +193,10 @@ std::int32_t CommTransport::EnumeratePorts(std::vector<std::string> &names) {
   return static_cast<std::int32_t>(names.size());
 }
 
+int CommTransport::portNumberOf(const std::string &listedName) {
+  return listedName.rfind("COM: ", 0) == 0 ? leadingNumber(listedName.substr(5)) : 0;
+}
+
 int CommTransport::BorrowPortNumber(const std::string &devicePath) {
   for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
     if (ports_.devicePath(n) == devicePath) {

@@ -65,6 +65,8 @@ public:
   PortMap &portMap() { return ports_; }
 
   static std::string portNameFor(int portNumber) { return "COM: " + std::to_string(portNumber); }
+  // The number of a name as the listing gives it ("COM: 7" -> 7); 0 for any other text.
+  static int portNumberOf(const std::string &listedName);
 
 private:
   PortRecord *rowFor(std::int32_t deviceId);
