@@ -4,7 +4,7 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/PortDescription.h"
+#include "app/transport/PortDescription.h"
 
 namespace kvcli {
 
@@ -49,7 +49,7 @@ int runPorts(const GlobalOptions &global, const Args &args) {
     std::string ignored;
     parsePortArgument(name, choice, ignored);
     const std::string path = session.ports().devicePath(choice.number);
-    std::string description = describeSerialDevice(path);
+    std::string description = kv::describeSerialDevice(path);
     if (choice.number == session.simulatedPort()) {
       description = "simulated KV-5220 (" + description + ")";
     }

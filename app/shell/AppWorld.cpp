@@ -15,6 +15,10 @@ AppWorld::AppWorld(const AppOptions &options) {
   if (!iniPath_.empty()) {
     ports_.setIniLookup(makeIniLookup(iniPath_));
   }
+  if (!options.systemPorts) {
+    ports_.setEnvLookup([](const std::string &) { return std::optional<std::string>(); });
+    ports_.setDeviceScan([] { return std::vector<std::string>(); });
+  }
   api_ = std::make_unique<ApiSystem>(log_, ports_, SystemClock::instance());
 }
 
@@ -24,6 +28,11 @@ AppWorld::~AppWorld() {
   if (sim_) {
     sim_->stop();
   }
+}
+
+void AppWorld::setMessageBox(BigLibMessageBox *box) {
+  messageBoxInUse_ = box ? box : &messageBox_;
+  bigLib_.setMessageBox(messageBoxInUse_);
 }
 
 bool AppWorld::startSimulator(std::string &error) {

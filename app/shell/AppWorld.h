@@ -22,6 +22,9 @@ struct AppOptions {
   bool simulate = false;         // start the simulated instrument and map it to a port
   bool simulateIfNoPort = false; // the same, but only when no serial port can be opened
   std::string iniPath;           // empty: the per-user configuration folder
+  // False: only ports mapped explicitly exist (no environment variables, no
+  // scan of /dev), so tests see exactly the ports they set up.
+  bool systemPorts = true;
 };
 
 class AppWorld {
@@ -40,6 +43,7 @@ public:
   // anything is attached.
   bool hasLikelyInstrumentPort();
   bool isSimulating() const { return sim_ != nullptr; }
+  kvsim::Simulator *simulator() { return sim_.get(); }
   // The port name the simulator is reachable at ("COM: n"), or empty.
   std::string simulatedPortName() const;
 
@@ -48,11 +52,16 @@ public:
   PortMap &ports() { return ports_; }
   ApiSystem &api() { return *api_; }
   const std::string &iniPath() const { return iniPath_; }
+  // Every message box of the program goes through this one service; tests and
+  // automation replace it so that no box ever blocks them.
+  BigLibMessageBox &messageBox() { return *messageBoxInUse_; }
+  void setMessageBox(BigLibMessageBox *box);
 
 private:
   CommLog log_;
   QtKnownFolders folders_;
   QtBigLibMessageBox messageBox_;
+  BigLibMessageBox *messageBoxInUse_ = &messageBox_;
   cls_BigLib bigLib_;
   std::string iniPath_;
   PortMap ports_;

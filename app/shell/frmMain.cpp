@@ -1,59 +1,135 @@
 #include "app/shell/frmMain.h"
 
+#include "app/panels/clsCapture.h"
+#include "app/panels/clsDigitalIO.h"
+#include "app/panels/clsGenerator.h"
+#include "app/panels/clsLineState.h"
+#include "app/panels/clsMeasurements.h"
+#include "app/panels/clsTerminals.h"
+#include "app/registers/modApiRingGenerator.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/frmSplash.h"
 
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace kv {
 
-frmMain::frmMain(AppWorld &world, QWidget *parent) : QMainWindow(parent), world_(world) {
-  setWindowTitle("Kv5220Ctl");
-  auto *central = new QWidget(this);
-  auto *layout = new QVBoxLayout(central);
-  labInfo_ = new QLabel(central);
-  labInfo_->setWordWrap(true);
-  layout->addWidget(labInfo_);
-  layout->addWidget(new QLabel(tr("Serial ports that can be opened:"), central));
-  lstPorts_ = new QListWidget(central);
-  lstPorts_->setObjectName("lstPorts");
-  layout->addWidget(lstPorts_, 1);
-  auto *refresh = new QPushButton(tr("&Refresh"), central);
-  refresh->setObjectName("butRefreshPorts");
-  connect(refresh, &QPushButton::clicked, this, &frmMain::RefreshPortList);
-  layout->addWidget(refresh, 0, Qt::AlignLeft);
-  setCentralWidget(central);
-  resize(640, 420);
-  RefreshPortList();
+frmMain::frmMain(AppWorld &world, AppInfo &appInfo, QWidget *parent)
+    : QMainWindow(parent), world_(world), appInfo_(appInfo) {
+  setObjectName("frmMain");
+  setWindowTitle("KV-5220 Ringing Generator");
+  timSystem_.setInterval(kTimerInterval);
+  // A tick that overruns simply delays the next one: Qt never queues timer
+  // events behind a busy thread.
+  timSystem_.setTimerType(Qt::CoarseTimer);
+  connect(&timSystem_, &QTimer::timeout, this, &frmMain::timSystem_Timer);
+
+  measurements_ = std::make_unique<clsMeasurements>(world_.api());
+  lineState_ = std::make_unique<clsLineState>(world_.api());
+  generator_ = std::make_unique<clsGenerator>(world_.api());
+  digitalIO_ = std::make_unique<clsDigitalIO>(world_.api());
+  terminals_ = std::make_unique<clsTerminals>(world_.api());
+  capture_ = std::make_unique<clsCapture>(world_.api());
+
+  BuildMenus();
+  BuildPages();
+  ConnectEditing();
+  Form_Load();
 }
 
-void frmMain::RefreshPortList() {
-  std::vector<std::string> names;
-  world_.api().ListPorts(names);
-  lstPorts_->clear();
-  const std::string simName = world_.simulatedPortName();
-  for (const std::string &name : names) {
-    const int number = CommTransport::portNumberOf(name);
-    QString line = QString::fromLatin1(name.c_str());
-    line += QString::fromUtf8("  —  ") + QString::fromStdString(world_.ports().devicePath(number));
-    if (name == simName) {
-      line += tr("  (simulated instrument)");
-    }
-    auto *item = new QListWidgetItem(line, lstPorts_);
-    item->setToolTip(QString::fromStdString(world_.ports().devicePath(number)));
+frmMain::~frmMain() { Form_Unload(); }
+
+void frmMain::Form_Load() {
+  // 1. Dialogs shown later take this window as their parent (their owner).
+  // 2. The splash window closes itself after three seconds.
+  ShowSplash(false);
+  // 3.
+  appInfo_.Title = windowTitle().toStdString();
+  // 4.
+  CreateDefaultCadences();
+  // 5. The cadence editor's first placement: centred, 6000 x 4000 twips.
+  if (WindowPosition *pos = windowPosition(1)) {
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, 1024, 768);
+    const int twipsPerPixel = 15;
+    pos->State = 0;
+    pos->Width = 6000;
+    pos->Height = 4000;
+    pos->Left = (screen.width() * twipsPerPixel - 6000) / 2;
+    pos->Top = (screen.height() * twipsPerPixel - 4000) / 2;
   }
-  if (names.empty()) {
-    labInfo_->setText(tr("No serial port can be opened. Connect the instrument, check that your user may use "
-                         "serial ports (the \"dialout\" group), or start with --simulate."));
-  } else if (!simName.empty()) {
-    labInfo_->setText(tr("The simulated KV-5220 is on %1.").arg(QString::fromLatin1(simName.c_str())));
-  } else {
-    labInfo_->setText(tr("Choose the port of the KV-5220."));
+  // 6. - 8.
+  updating_ = true;
+  BindPanels();
+  updating_ = false;
+  // 9.
+  FillHelpMenu();
+  // Centred on the screen.
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    resize(QSize(1100, 760).boundedTo(screen->availableGeometry().size()));
+    move(screen->availableGeometry().center() - rect().center());
   }
-  statusBar()->showMessage(tr("%n port(s) found", nullptr, static_cast<int>(names.size())));
+}
+
+void frmMain::BindPanels() {
+  measurements_->Init_LevelMeters(0, lmMeasure[0], lmMeasure[1]);
+  measurements_->Init_LevelMeters(1, lmMeasure[2], lmMeasure[3]);
+  measurements_->Init_ImpedanceReadings(labImpReading[0], labImpReading[1], labImpReading[2], labImpReading[3]);
+  measurements_->Init_Parameters(txtSetting[5], txtSetting[6], txtSetting[7], labState[2], chkMeters[4]);
+  lineState_->Init(imgLineState, &imglstLineState, labState[0], cmbSettings[0], txtSetting[8], txtSetting[9],
+                   txtSetting[10], txtSetting[11], txtSetting[12], labUnits[2]);
+  generator_->Init(labState[1], txtSetting[0], txtSetting[2], txtSetting[1], txtSetting[4], txtSetting[3],
+                   cmbSettings[1], cmbSettings[2], cmbSettings[3], cmbSettings[4], butRG[0], butRG[1],
+                   picWaveShape);
+  digitalIO_->Init(cmbSettings[5], cmbSettings[6], cmbSettings[7], cmbSettings[8], cmbSettings[9], labState[3],
+                   cmbSettings[10], cmbSettings[11], labState[4]);
+  digitalIO_->Init_BNC(cmbSettings[12], txtSetting[13], labBNCinfo[0], cmbSettings[13], txtSetting[14],
+                       labBNCinfo[1]);
+  terminals_->Init(chkConfig[0], chkConfig[1], chkConfig[2], chkConfig[3], chkConfig[4], chkConfig[5],
+                   cmbConfig[0], {&imglstConfig[0], &imglstConfig[1], &imglstConfig[2], &imglstConfig[3], &imglst1616},
+                   picConfig, labState[5], labState[6], butRG[4]);
+  capture_->Init(butCapture[0], cmbCaptures[0], cmbCaptures[1], txtSetting[15], cmbCaptures[3], labCapStatus[0],
+                 cmbCaptures[2], txtSetting[16]);
+  InitCaptureGraph();
+
+  // Panel events the window passes on.
+  connect(measurements_.get(), &clsMeasurements::CurrentRangeChange, this,
+          [this](bool low) { lineState_->CurrentRangeChange(low); });
+  connect(measurements_.get(), &clsMeasurements::Measurements, this,
+          [this](double vdc, double vac, const QString &vu, double idc, double iac, const QString &iu) {
+            terminals_->UpdateMeasurements(vdc, vac, vu, idc, iac, iu);
+          });
+  connect(generator_.get(), &clsGenerator::GeneratorStateChange, this,
+          [this](bool active) { terminals_->UpdateGeneratorStatus(active); });
+}
+
+WindowPosition *frmMain::windowPosition(int index) {
+  return index >= 0 && index <= 50 ? &windowPositions_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void frmMain::closeEvent(QCloseEvent *event) {
+  Form_Unload();
+  event->accept();
+}
+
+void frmMain::Form_Unload() {
+  if (unloaded_) {
+    return;
+  }
+  unloaded_ = true;
+  timSystem_.stop();
+  // Reboot the instrument so it is left in its power-up state; the result
+  // does not matter (with no device open it fails quietly).
+  ResetDevice(world_.api(), deviceId_, kResetReboot);
+  CloseSecondaryWindows();
+  // Unloading the transport closes every port.
+  if (deviceId_ != 0) {
+    world_.api().CloseDevice(deviceId_);
+  }
+  ShutdownHelp();
+  emit Unloaded();
 }
 
 } // namespace kv

@@ -1,29 +1,288 @@
-// The main window. For now it shows the serial ports the program can open and
-// the simulated instrument when one runs; the instrument panels, the
-// connection page and the refresh loop take their places in it later.
+// The main window: six pages on a tab strip, the instrument panels bound to
+// their controls, the editing protocol that routes the user's commits to the
+// panels, the 200 ms refresh loop and the connection page. Its sources are
+// split by concern: frmMain.cpp (loading, binding, shutdown),
+// frmMain_Pages*.cpp (the pages and their layout), frmMain_Editing.cpp (the
+// editing protocol and routing), frmMain_Refresh.cpp (the refresh loop),
+// frmMain_Connection.cpp (connection management), frmMain_Menus.cpp (menus
+// and the hidden service access).
 #pragma once
 
-#include <QMainWindow>
+#include "app/panels/ImageList.h"
+#include "app/panels/PanelControls.h"
+#include "app/shell/AppInfo.h"
+#include "app/shell/DeviceInfo.h"
 
-class QLabel;
-class QListWidget;
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAction;
+class QUrl;
+class QMenu;
+class QTextEdit;
 
 namespace kv {
 
 class AppWorld;
+class BigLibMessageBox;
+class clsCapture;
+class clsDigitalIO;
+class clsGenerator;
+class clsLineState;
+class clsMeasurements;
+class clsTerminals;
+class frmSplash;
+class kvCheckBox;
+class kvFrame;
+class kvHotTrack;
+class kvScrollBar;
+class kvTabStrip;
+
+// The refresh loop's record; all members zero at creation.
+struct RefreshState {
+  std::int32_t CycleTime = 0;
+  std::int32_t FaultPollTime = 0;
+  bool ShownConnected = false;
+  std::int32_t ShownErrorCount = 0;
+  bool WasConnected = false;
+};
+
+// A saved window placement.
+struct WindowPosition {
+  int State = 0; // 0 normal, 1 minimised, 2 maximised
+  int Left = 0;
+  int Top = 0;
+  int Height = 0;
+  int Width = 0;
+};
 
 class frmMain : public QMainWindow {
   Q_OBJECT
 public:
-  explicit frmMain(AppWorld &world, QWidget *parent = nullptr);
+  static constexpr int kTimerInterval = 200;
+  static constexpr int kPageCount = 6;
 
-  // Lists the ports as "COM: n" with their device nodes.
-  void RefreshPortList();
+  frmMain(AppWorld &world, AppInfo &appInfo, QWidget *parent = nullptr);
+  ~frmMain() override;
+
+  // Connects per the start-up rules and starts the refresh loop.
+  void Startup(const std::string &IniFilePath);
+
+  bool Prop_IsExpandMeasResolution() const { return expandMeasResolution_; }
+  void setProp_IsExpandMeasResolution(bool on) { expandMeasResolution_ = on; }
+
+  // ---- refresh loop
+  void timSystem_Timer();
+  bool UpdateConnectionStatus(bool force);
+
+  // ---- connection management
+  int FillPortList();
+  void ConnectToPort(const std::string &portText);
+  void Disconnect();
+  void PrintDeviceInfoLine(const QString &label, const QString &value);
+  void UpdateSplashInfo();
+  void ApplyMeterOptions();
+  void UpdateCadenceButtons(int selectedEntry);
+
+  // ---- menus
+  void RestoreDefaultSettings();
+  void ShowPage(int tab); // 1-based tab number
+
+  // ---- state the tests and the other windows read
+  std::int32_t DeviceID() const { return deviceId_; }
+  std::int32_t ErrorCount() const { return errorCount_; }
+  bool Updating() const { return updating_; }
+  void setUpdating(bool on) { updating_ = on; }
+  const QString &TypedKeys() const { return typedKeys_; }
+  const RefreshState &refreshState() const { return refresh_; }
+  const DeviceInfo &deviceInfo() const { return deviceInfo_; }
+  const std::string &IniFilePath() const { return iniFilePath_; }
+  AppInfo &appInfo() { return appInfo_; }
+  AppWorld &world() { return world_; }
+  QTimer &timSystem() { return timSystem_; }
+  // Window position `index` (0 to 50); null outside that range.
+  WindowPosition *windowPosition(int index);
+  // The lines of the device information panel, for tests and screen readers.
+  QStringList deviceInfoLines() const;
+
+  clsMeasurements &measurements() { return *measurements_; }
+  clsLineState &lineState() { return *lineState_; }
+  clsGenerator &generator() { return *generator_; }
+  clsDigitalIO &digitalIO() { return *digitalIO_; }
+  clsTerminals &terminals() { return *terminals_; }
+  clsCapture &capture() { return *capture_; }
+
+  // ---- controls, by their documented names and indices
+  kvTabStrip *tabMain = nullptr;
+  std::array<QWidget *, kPageCount> picTab{};
+  std::array<SettingBox *, 17> txtSetting{};
+  std::array<kvHotTrack *, 17> htSetting{};
+  std::array<kvComboBox *, 14> cmbSettings{};
+  std::array<kvComboBox *, 1> cmbConfig{};
+  std::array<kvComboBox *, 4> cmbCaptures{};
+  std::array<kvLabel *, 7> labState{};
+  std::array<kvLabel *, 3> labUnits{};
+  std::array<kvLabel *, 2> labBNCinfo{};
+  std::array<kvLabel *, 1> labCapStatus{};
+  std::array<kvCheckBox *, 6> chkMeters{};
+  std::array<kvCheckBox *, 6> chkConfig{};
+  std::array<kvCommandButton *, 6> butRG{};
+  std::array<kvCommandButton *, 2> butMeters{};
+  std::array<kvCommandButton *, 1> butCapture{};
+  std::array<kvLevelMeter *, 4> lmMeasure{};
+  std::array<kvLabel *, 4> labImpReading{};
+  std::array<kvScrollBar *, 2> scrCapture{};
+  kvImage *imgLineState = nullptr;
+  PictureBox *picWaveShape = nullptr;
+  PictureBox *picConfig = nullptr;
+  QWidget *picCapture = nullptr;
+  PictureBox *picDeviceInfo = nullptr;
+  QTextEdit *rtbErrors = nullptr;
+  kvComboBox *cmbConnection = nullptr;
+  kvLabel *labConnectionStatus = nullptr;
+  kvCommandButton *butConnection = nullptr;
+  ImageList imglstLineState;
+  std::array<ImageList, 4> imglstConfig;
+  ImageList imglst1616;
+
+  QAction *mnuOpen = nullptr;
+  QAction *mnuSave = nullptr;
+  QAction *mnuRestoreDefaults = nullptr;
+  QAction *mnuExit = nullptr;
+  std::array<QAction *, 5> mnuView{};
+  std::array<QAction *, 3> mnuHelpDocument{};
+  QAction *mnuTechSupport = nullptr;
+  QAction *mnuCheckUpdates = nullptr;
+  QAction *mnuAbout = nullptr;
+
+signals:
+  // A refresh tick has run to its end (for tests and automation).
+  void TickDone();
+  // The main window has unloaded (shutdown done); the program ends.
+  void Unloaded();
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
+  // loading (frmMain.cpp)
+  void Form_Load();
+  void BindPanels();
+  void InitCaptureGraph();
+  QWidget *CreateCapturePicture(QWidget *page);
+  void ProcessCaptureBlock(const std::vector<std::uint8_t> &bytes);
+  void Form_Unload();
+  void CloseSecondaryWindows();
+  void ShutdownHelp();
+
+  // the cadence list (frmMain_Cadences.cpp)
+  void CreateDefaultCadences();
+  void NewCadence();
+  void EditSelectedCadence();
+  void DeleteSelectedCadence();
+
+  // pages (frmMain_Pages*.cpp)
+  void BuildPages();
+  QWidget *BuildGeneralPage();
+  QWidget *BuildTerminalPage();
+  QWidget *BuildSettingsPage();
+  QWidget *BuildInputOutputPage();
+  QWidget *BuildCapturePage();
+  QWidget *BuildConnectionPage();
+  QWidget *BuildGeneratorFrame(QWidget *page);
+  kvCommandButton *MakeButton(int index, QWidget *parent, const QString &text, const QString &hint);
+  SettingBox *MakeSettingBox(int index, QWidget *parent, const QString &label, const QString &hint);
+  kvComboBox *MakeCombo(const QString &array, int index, QWidget *parent, const QString &label,
+                        const QString &hint);
+  void LayoutPages();
+  void MakeImageLists();
+
+  // editing protocol and routing (frmMain_Editing.cpp)
+  void ConnectEditing();
+  void MarkBoxEdited(int index);
+  void CommitBox(int index);
+  void RouteBox(int index);
+  void RouteCombo(kvComboBox *box, int newIndex);
+  void chkMeters_Click(int index);
+  bool FilterBoxKey(int index, QKeyEvent *event);
+  bool FilterTabStripEvent(QEvent *event);
+  void OnTypedEnter();
+
+  // menus (frmMain_Menus.cpp)
+  void BuildMenus();
+  void FillHelpMenu();
+  void ShowAbout();
+  void ShowTechSupport();
+  void CheckForUpdates();
+  void OpenDebugWindow();
+  void AddViewMenuExtras(QMenu *view);
+  void ShowHelpDocument(const QString &title);
+  void OpenSettingsFile();
+  void SaveSettingsFile();
+
+  // connection (frmMain_Connection.cpp)
+  void butConnection_Click();
+  void cmbConnection_BeforeDropDown(bool &cancel);
+  void ShowSplash(bool modal);
+  void PaintDeviceInfo(QPainter &painter, const QSize &size);
+
+  // refresh (frmMain_Refresh.cpp)
+  void AppendError(const QString &heading, const QString &detail);
+  void HandleAsyncResponses();
+  void RefreshPanels(bool withTurns, int slot);
+
+  BigLibMessageBox &messageBox();
+
   AppWorld &world_;
-  QListWidget *lstPorts_ = nullptr;
-  QLabel *labInfo_ = nullptr;
+  AppInfo &appInfo_;
+  std::string iniFilePath_;
+
+  // ---- settings files (frmMain_Settings.cpp)
+
+  std::int32_t deviceId_ = 0;
+  std::int32_t errorCount_ = 0;
+  bool updating_ = false;
+  QString typedKeys_;
+  bool expandMeasResolution_ = false;
+  bool unloaded_ = false;
+  RefreshState refresh_;
+  DeviceInfo deviceInfo_;
+  std::array<WindowPosition, 51> windowPositions_{};
+  QTimer timSystem_;
+
+  struct InfoLine {
+    QString label;
+    QString value;
+    double top = 0; // in text heights from the top
+  };
+  std::vector<InfoLine> infoLines_;
+  double infoCursor_ = 0;
+
+  // ---- the cadence list and its editor (frmMain_Cadences.cpp)
+
+  std::unique_ptr<clsMeasurements> measurements_;
+  std::unique_ptr<clsLineState> lineState_;
+  std::unique_ptr<clsGenerator> generator_;
+  std::unique_ptr<clsDigitalIO> digitalIO_;
+  std::unique_ptr<clsTerminals> terminals_;
+  std::unique_ptr<clsCapture> capture_;
+
+  // ---- the capture graph (frmMain_Capture.cpp)
+
+  std::function<bool(const QUrl &)> urlOpener_;
+  QPointer<frmSplash> splash_;
+  QPointer<QWidget> debugWindow_;
+
+  // ---- secondary windows: debug, help, update check (frmMain_Windows.cpp)
 };
 
 } // namespace kv

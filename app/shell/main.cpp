@@ -1,6 +1,8 @@
 // Program entry of Kv5220Ctl.
 #include "app/settings/ProgramFiles.h"
+#include "app/shell/AppInfo.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/ProgramVersion.h"
 #include "app/shell/frmMain.h"
 
 #include <QApplication>
@@ -13,10 +15,12 @@ int main(int argc, char **argv) {
   QApplication::setOrganizationName(kv::kCompanyName);
   QApplication::setApplicationName(kv::kApplicationName);
   QApplication::setApplicationDisplayName("Kv5220Ctl");
+  QApplication::setApplicationVersion(QString::fromStdString(kv::ProgramVersionText()));
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Control software for the KV-5220 ringing-signal generator.");
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption simulate("simulate", "Start the simulated KV-5220 and offer it as a serial port.");
   const QCommandLineOption simulateIfNoPort(
       "simulate-if-no-port",
@@ -28,6 +32,7 @@ int main(int argc, char **argv) {
   parser.addOptions({simulate, simulateIfNoPort, ini, screenshot});
   parser.process(app);
 
+  // 1. - 2. The communication log and the utility library live in the world.
   kv::AppOptions options;
   options.simulate = parser.isSet(simulate);
   options.simulateIfNoPort = parser.isSet(simulateIfNoPort);
@@ -47,11 +52,22 @@ int main(int argc, char **argv) {
     }
   }
 
-  kv::frmMain window(world);
-  window.show();
+  // 3. The configuration folder with its parents; a failure leaves the INI unwritten, nothing more.
+  kv::cls_BigLib &lib = world.bigLib();
+  const std::string appData = lib.File_GetSystemPath(2, kv::kCompanyName, kv::kApplicationName);
+  std::string ignored;
+  kv::cls_BigLib::File_DoesPathExist(appData, true, ignored);
+  // 4.
+  kv::AppInfo appInfo;
+  appInfo.SettingsFilePath = lib.File_GetSystemPath(3, kv::kCompanyName, "Settings.dat");
+  // 5. - 7.
+  kv::frmMain window(world, appInfo);
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.close(); });
+  window.Startup(world.iniPath());
+
   if (parser.isSet(screenshot)) {
     const QString file = parser.value(screenshot);
-    QTimer::singleShot(1000, &window, [&window, file] {
+    QTimer::singleShot(1500, &window, [&window, file] {
       window.grab().save(file);
       QApplication::quit();
     });

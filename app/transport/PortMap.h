@@ -34,6 +34,8 @@ public:
   PortMap(EnvLookup env, IniLookup ini, DeviceScan scan);
 
   void setIniLookup(IniLookup ini) { ini_ = std::move(ini); }
+  void setEnvLookup(EnvLookup env) { env_ = std::move(env); }
+  void setDeviceScan(DeviceScan scan) { scan_ = std::move(scan); }
   // A mapping that wins over every other source; an empty path removes it.
   void setOverride(int portNumber, const std::string &devicePath);
 

@@ -6,6 +6,7 @@
 
 #include "app/protocol/modApiSystem.h"
 #include "sim/Simulator.h"
+#include "support/SimTranscript.h"
 
 #include <gtest/gtest.h>
 
@@ -47,34 +48,7 @@ public:
 
   // Every command the instrument received, in order, without the frame-ID
   // commands: ">21=25", "#34(0,1,2,4,5,24)" …
-  std::vector<std::string> sentCommands() const {
-    std::vector<std::string> out;
-    std::ifstream in(transcriptPath_);
-    std::string line;
-    while (std::getline(in, line)) {
-      const std::size_t at = line.find(" RX ");
-      if (at == std::string::npos) {
-        continue;
-      }
-      std::string frame = line.substr(at + 4);
-      if (frame.size() >= 4 && frame.compare(frame.size() - 4, 4, "<0D>") == 0) {
-        frame.resize(frame.size() - 4);
-      }
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t colon = frame.find(':', start);
-        const std::string command = frame.substr(start, colon - start);
-        if (!command.empty() && command[0] != '@') {
-          out.push_back(command);
-        }
-        if (colon == std::string::npos) {
-          break;
-        }
-        start = colon + 1;
-      }
-    }
-    return out;
-  }
+  std::vector<std::string> sentCommands() const { return transcriptCommands(transcriptPath_.string()); }
 
   // The commands received since the world was opened, or since the last call.
   std::vector<std::string> newCommands() {

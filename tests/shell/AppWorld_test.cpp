@@ -2,10 +2,8 @@
 // is listed like any serial port, and a device opens on it through the real
 // termios path.
 #include "app/shell/AppWorld.h"
-#include "app/shell/frmMain.h"
 #include "sim/Simulator.h"
 
-#include <QListWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,13 +28,6 @@ TEST(AppWorld, SimulatedInstrumentIsListedAndOpens) {
   std::vector<std::string> names;
   world.api().ListPorts(names);
   EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
-
-  kv::frmMain window(world);
-  auto *list = window.findChild<QListWidget *>("lstPorts");
-  ASSERT_NE(list, nullptr);
-  const auto items = list->findItems(QString::fromLatin1(name.c_str()), Qt::MatchStartsWith);
-  ASSERT_EQ(items.size(), 1);
-  EXPECT_TRUE(items[0]->text().contains("simulated instrument"));
 
   std::int32_t id = 0;
   ASSERT_EQ(world.api().OpenDevice(name, id), 0);

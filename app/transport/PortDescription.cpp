@@ -1,9 +1,9 @@
-#include "cli/PortDescription.h"
+#include "app/transport/PortDescription.h"
 
 #include <filesystem>
 #include <fstream>
 
-namespace kvcli {
+namespace kv {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string describeSerialDevice(const std::string &devicePath) {
   return {};
 }
 
-} // namespace kvcli
+} // namespace kv

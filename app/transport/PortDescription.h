@@ -5,8 +5,8 @@
 
 #include <string>
 
-namespace kvcli {
+namespace kv {
 
 std::string describeSerialDevice(const std::string &devicePath);
 
-} // namespace kvcli
+} // namespace kv

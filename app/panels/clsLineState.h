@@ -1,0 +1,35 @@
+// Line state and off-hook detection: the state picture and label, the
+// off-hook action list and the five detection settings.
+#pragma once
+
+#include "app/panels/PanelControls.h"
+#include "app/settings/SettingsBlock.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+namespace kv {
+
+class ApiSystem;
+
+class clsLineState : public QObject {
+  Q_OBJECT
+public:
+  explicit clsLineState(ApiSystem &api, QObject *parent = nullptr);
+
+  void Init(kvImage *imgLineState, ImageList *imglstLineStateIcons, kvLabel *labLineState, kvComboBox *cmbAction,
+            SettingBox *txtIthreshold, SettingBox *txtIdelay, SettingBox *txtZthreshold, SettingBox *txtZdelay,
+            SettingBox *txtBlindTime, kvLabel *labIthresholdUnits);
+  void SetAction(std::int32_t DeviceID, std::int32_t ActionCode);
+  void UpdateParameters(std::int32_t DeviceID);
+  void CurrentRangeChange(bool IsLowCurrentRange);
+  void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  void File_Save(SettingsBlockOut &block) const;
+  void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
+
+private:
+  ApiSystem &api_;
+};
+
+} // namespace kv

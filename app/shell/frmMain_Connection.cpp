@@ -1,0 +1,173 @@
+// The Connection page: the port list, connecting and disconnecting, the
+// device information panel and the splash window's information labels.
+#include "app/shell/frmMain.h"
+
+#include "app/panels/clsMeasurements.h"
+#include "app/shell/AppWorld.h"
+#include "app/shell/PortDescriptions.h"
+#include "app/shell/frmSplash.h"
+#include "controls/controls2/kvListBox.h"
+
+#include <QPainter>
+#include <QTextEdit>
+
+namespace kv {
+
+int frmMain::FillPortList() {
+  std::vector<std::string> names;
+  world_.api().ListPorts(names);
+  kvListBox *list = cmbConnection->ListBoxCtrl();
+  list->Clear();
+  if (names.empty()) {
+    cmbConnection->setListIndex(0);
+    cmbConnection->setText("(none available)");
+    cmbConnection->setToolTip(QString());
+    cmbConnection->setEnabled(false);
+    return 0;
+  }
+  for (const std::string &name : names) {
+    kvListItem *item = list->Add(QString::fromLatin1(name.c_str()));
+    item->setToolTipText(PortDescription(world_, name));
+  }
+  cmbConnection->setEnabled(true);
+  cmbConnection->setListIndex(1);
+  cmbConnection->setToolTip(PortDescription(world_, names.front()));
+  return static_cast<int>(names.size());
+}
+
+void frmMain::cmbConnection_BeforeDropDown(bool &) {
+  if (deviceInfo_.Connected) {
+    return;
+  }
+  butConnection->setEnabled(FillPortList() > 0);
+}
+
+void frmMain::butConnection_Click() {
+  if (UpdateConnectionStatus(false)) {
+    Disconnect();
+  } else {
+    ConnectToPort(cmbConnection->Text().toLatin1().toStdString());
+  }
+  UpdateConnectionStatus(true);
+}
+
+void frmMain::ConnectToPort(const std::string &portText) {
+  ApiSystem &api = world_.api();
+  // 1.
+  std::int32_t id = 0;
+  const bool opened = api.OpenDevice(portText, id) == 0;
+  deviceId_ = id;
+  if (opened) {
+    world_.bigLib().Ini_SetValue("Connection", "PortName", portText, iniFilePath_);
+  }
+  // 2.
+  rtbErrors->clear();
+  errorCount_ = 0;
+  // 3. - 4.
+  ReadDeviceInfo(api, deviceId_, deviceInfo_);
+  // 5.
+  infoLines_.clear();
+  infoCursor_ = 0;
+  const double lineHeight = picDeviceInfo->fontMetrics().height();
+  if (!opened) {
+    infoCursor_ = 20 / lineHeight; // 300 twips
+    PrintDeviceInfoLine("(unable to connect to device)", QString());
+  } else if (deviceInfo_.Description.empty()) {
+    infoCursor_ = 20 / lineHeight;
+    PrintDeviceInfoLine("(device information not available)", QString());
+  } else {
+    const auto latin = [](const std::string &s) { return QString::fromLatin1(s.c_str()); };
+    PrintDeviceInfoLine(latin(deviceInfo_.Description), QString());
+    PrintDeviceInfoLine(QString(), QString());
+    PrintDeviceInfoLine("Serial Number:", latin(deviceInfo_.SerialNumber));
+    PrintDeviceInfoLine("Product Identifier:",
+                        QString::number(static_cast<std::uint32_t>(deviceInfo_.ProductIdentifier), 16).toUpper());
+    PrintDeviceInfoLine("Unit Identifier:", latin(deviceInfo_.UnitIdentifier));
+    PrintDeviceInfoLine("Comm/Sys Version:", latin(deviceInfo_.CommSysVersion));
+    PrintDeviceInfoLine("Firmware Version:", latin(deviceInfo_.FirmwareVersion));
+    PrintDeviceInfoLine("Hardware Version:", latin(deviceInfo_.HardwareVersion));
+    PrintDeviceInfoLine("Birthdate:", QString::fromLocal8Bit(deviceInfo_.BirthDate.format("%x").c_str()));
+    PrintDeviceInfoLine("Last Calibrated:", QString::fromLocal8Bit(deviceInfo_.LastCalibrated.format("%x").c_str()));
+  }
+  picDeviceInfo->setAccessibleDescription("picDeviceInfo");
+  picDeviceInfo->setToolTip(deviceInfoLines().join('\n'));
+  picDeviceInfo->update();
+  // 6. - 8.
+  UpdateSplashInfo();
+  ApplyMeterOptions();
+  UpdateCadenceButtons(cmbSettings[4]->ListIndex());
+}
+
+void frmMain::Disconnect() { world_.api().CloseDevice(deviceId_); }
+
+void frmMain::PrintDeviceInfoLine(const QString &label, const QString &value) {
+  infoLines_.push_back({label, value, infoCursor_});
+  infoCursor_ += 1.2;
+}
+
+QStringList frmMain::deviceInfoLines() const {
+  QStringList lines;
+  for (const InfoLine &line : infoLines_) {
+    lines << (line.value.isEmpty() ? line.label : line.label + '\t' + line.value);
+  }
+  return lines;
+}
+
+void frmMain::PaintDeviceInfo(QPainter &painter, const QSize &size) {
+  painter.setPen(palette().color(QPalette::Text));
+  const QFontMetrics fm = picDeviceInfo->fontMetrics();
+  const int h = fm.height();
+  for (const InfoLine &line : infoLines_) {
+    const int top = static_cast<int>(line.top * h + 0.5) + 4;
+    painter.drawText(QRect(6, top, size.width() / 2 - 8, h), Qt::AlignLeft | Qt::AlignVCenter, line.label);
+    if (!line.value.isEmpty()) {
+      painter.drawText(QRect(size.width() / 2, top, size.width() / 2 - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
+                       line.value);
+    }
+  }
+}
+
+void frmMain::UpdateSplashInfo() {
+  if (!splash_) {
+    return;
+  }
+  const auto latin = [](const std::string &s) { return QString::fromLatin1(s.c_str()); };
+  splash_->InfoCaption(0, deviceInfo_.Connected ? "Connected on:" : "Not connected.");
+  splash_->InfoCaption(2, deviceInfo_.Connected ? latin(deviceInfo_.PortName + " @ " + deviceInfo_.PortSettings)
+                                                : QString());
+  const bool described = !deviceInfo_.Description.empty();
+  splash_->InfoCaption(1, described ? "Serial Number:\nFirmware Vrs:\nHardware Vrs:" : QString());
+  splash_->InfoCaption(3, described ? latin(deviceInfo_.SerialNumber + "\n" + deviceInfo_.FirmwareVersion + "\n" +
+                                            deviceInfo_.HardwareVersion)
+                                    : QString());
+}
+
+void frmMain::ApplyMeterOptions() {
+  measurements_->ResetMinMax(deviceId_, 0);
+  measurements_->UseAverages(0, chkMeters[1]->Checked());
+  measurements_->ShowMinMax(0, chkMeters[0]->Checked());
+  measurements_->ResetMinMax(deviceId_, 1);
+  measurements_->UseAverages(1, chkMeters[3]->Checked());
+  measurements_->ShowMinMax(1, chkMeters[2]->Checked());
+  measurements_->SetMeasurementRange(deviceId_, 1, chkMeters[4]->Checked() ? 1 : 0);
+}
+
+void frmMain::ShowSplash(bool modal) {
+  auto *splash = new frmSplash(this);
+  connect(splash, &frmSplash::Activated, this, [this] { UpdateSplashInfo(); });
+  connect(splash, &frmSplash::Unloading, this, [this, splash] {
+    if (splash_ == splash) {
+      splash_ = nullptr;
+    }
+  });
+  splash_ = splash;
+  UpdateSplashInfo();
+  if (modal) {
+    splash->exec();
+  } else {
+    splash->SetUnloadTime(3000);
+    splash->show();
+  }
+}
+
+} // namespace kv

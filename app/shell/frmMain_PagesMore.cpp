@@ -1,0 +1,358 @@
+// The Terminal Configuration, Settings, Input / Output, Capture and
+// Connection pages, and the small pictures of the window's image lists.
+#include "app/shell/frmMain.h"
+
+#include "app/shell/frmMain_PageKit.h"
+#include "controls/controls1/kvHotTrack.h"
+#include "controls/controls2/kvScrollBar.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace kv {
+
+using namespace pagekit;
+
+namespace {
+
+// A labelled setting box row: caption, box, units.
+void addBoxRow(QGridLayout *lay, int row, QWidget *caption, QWidget *box, QWidget *units = nullptr) {
+  lay->addWidget(caption, row, 0);
+  lay->addWidget(box, row, 1);
+  if (units) {
+    lay->addWidget(units, row, 2);
+  }
+}
+
+// The "not connected" marker of the Connection tab: a small warning sign.
+QImage notConnectedIcon() {
+  QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2.0);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPolygonF triangle;
+  triangle << QPointF(8, 1.5) << QPointF(14.8, 14) << QPointF(1.2, 14);
+  p.setPen(QPen(QColor(150, 90, 0), 1));
+  p.setBrush(QColor(255, 200, 40));
+  p.drawPolygon(triangle);
+  p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(8, 5.5), QPointF(8, 9.5));
+  p.drawPoint(QPointF(8, 12));
+  return image;
+}
+
+} // namespace
+
+void frmMain::MakeImageLists() {
+  imglst1616.images.clear();
+  imglst1616.images.push_back(notConnectedIcon());
+}
+
+QWidget *frmMain::BuildTerminalPage() {
+  auto *page = new QWidget;
+  auto *outer = new QVBoxLayout(page);
+  outer->setContentsMargins(8, 8, 8, 8);
+  auto *frame = makeFrame(page, "fraTerminals", "Terminal Configuration");
+  auto *lay = new QGridLayout(frame);
+  frameMargins(lay);
+  picConfig = new PictureBox(frame);
+  name(picConfig, "picConfig", "Terminal schematic", "picConfig");
+  picConfig->setMinimumHint(QSize(660, 350));
+  lay->addWidget(picConfig, 0, 0, 1, 4);
+  const char *captions[] = {"Grounded", "Opened", "Opened", "Shorted", "External", "Reversed"};
+  const char *names[] = {"Ground switch: Grounded", "Open plus switch: Opened",  "Open minus switch: Opened",
+                         "Short switch: Shorted",   "External switch: External", "Reverse switch: Reversed"};
+  auto *switches = new QHBoxLayout;
+  for (int i = 0; i < 6; ++i) {
+    chkConfig[static_cast<std::size_t>(i)] = makeCheck(frame, "chkConfig", i, captions[i]);
+    chkConfig[static_cast<std::size_t>(i)]->setAccessibleName(names[i]);
+    switches->addWidget(chkConfig[static_cast<std::size_t>(i)]);
+  }
+  switches->addStretch(1);
+  lay->addLayout(switches, 1, 0, 1, 4);
+  lay->addWidget(makeLabel(frame, "labFeedResistance", "Feed Resistance:"), 2, 0);
+  cmbConfig[0] = MakeCombo("cmbConfig", 0, frame, "Feed Resistance", "Feed resistance in series with the line.");
+  lay->addWidget(cmbConfig[0], 2, 1);
+  lay->addWidget(MakeButton(4, frame, "Generator", "Click to turn on"), 2, 3, Qt::AlignRight);
+  labState[5] = makeLabel(frame, "labState_5", "");
+  labState[5]->setAccessibleName("Line voltage");
+  labState[5]->setAccessibleDescription("labState(5)");
+  labState[6] = makeLabel(frame, "labState_6", "");
+  labState[6]->setAccessibleName("Loop current");
+  labState[6]->setAccessibleDescription("labState(6)");
+  for (kvLabel *lab : {labState[5], labState[6]}) {
+    lab->setMinimumSize(110, lab->fontMetrics().lineSpacing() * 3 + 8);
+    lab->setWordWrap(true);
+  }
+  lay->addWidget(labState[5], 3, 0);
+  lay->addWidget(labState[6], 3, 1);
+  lay->setColumnStretch(2, 1);
+  lay->setRowStretch(4, 1);
+  outer->addWidget(frame, 1);
+  return page;
+}
+
+QWidget *frmMain::BuildSettingsPage() {
+  auto *page = new QWidget;
+  auto *outer = new QHBoxLayout(page);
+  outer->setContentsMargins(8, 8, 8, 8);
+  outer->setSpacing(8);
+
+  auto *meas = makeFrame(page, "fraMeasurementSettings", "Measurement Settings:");
+  auto *mlay = new QGridLayout(meas);
+  frameMargins(mlay);
+  struct Row {
+    int box;
+    const char *label;
+    const char *hint;
+  };
+  const Row measRows[] = {
+      {5, "Min. Integration Time (ms)", "Shortest time a reading is integrated over."},
+      {6, "Min. Integration Cycles", "Fewest generator cycles a reading is integrated over."},
+      {7, "Averaging Length", "Number of readings in the averaged values."},
+  };
+  int row = 0;
+  for (const Row &r : measRows) {
+    MakeSettingBox(r.box, meas, r.label, r.hint);
+    addBoxRow(mlay, row++, makeLabel(meas, QString("labSetting_%1").arg(r.box), r.label),
+              htSetting[static_cast<std::size_t>(r.box)]);
+  }
+  labState[2] = makeLabel(meas, "labState_2", "n/a");
+  labState[2]->setAccessibleName("Integration time in use");
+  labState[2]->setAccessibleDescription("labState(2)");
+  addBoxRow(mlay, row++, makeLabel(meas, "labIntTime", "Integration Time in Use (ms)"), labState[2]);
+  mlay->setRowStretch(row, 1);
+
+  auto *hook = makeFrame(page, "fraOffHook", "Off-Hook Detection");
+  auto *hlay = new QGridLayout(hook);
+  frameMargins(hlay);
+  const Row hookRows[] = {
+      {8, "Current Threshold", "Off-hook current threshold, used while ringing is off."},
+      {9, "Current Delay", "Time a new state must be stable before it is reported."},
+      {10, "Resistance Threshold", "DC resistance threshold for off-hook, used while ringing is on."},
+      {11, "Ringing Cycles", "Number of ringing cycles to measure over."},
+      {12, "Blind Time", "How long current and impedance measurements are ignored when ringing is turned on or off."},
+  };
+  const char *units[] = {"mA", "ms", "k Ohms", "", "ms"};
+  row = 0;
+  for (int i = 0; i < 5; ++i) {
+    const Row &r = hookRows[i];
+    MakeSettingBox(r.box, hook, r.label, r.hint);
+    kvLabel *unit = nullptr;
+    if (i < 3) {
+      unit = makeLabel(hook, QString("labUnits_%1").arg(i), units[i]);
+      unit->setAccessibleDescription(QString("labUnits(%1)").arg(i));
+      unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance("k Ohms") + 10);
+      labUnits[static_cast<std::size_t>(i)] = unit;
+    } else if (units[i][0] != 0) {
+      unit = makeLabel(hook, QString("labUnitsBlind"), units[i]);
+    }
+    addBoxRow(hlay, row++, makeLabel(hook, QString("labSetting_%1").arg(r.box), r.label),
+              htSetting[static_cast<std::size_t>(r.box)], unit);
+  }
+  hlay->setRowStretch(row, 1);
+
+  outer->addWidget(meas, 1, Qt::AlignTop);
+  outer->addWidget(hook, 1, Qt::AlignTop);
+  return page;
+}
+
+QWidget *frmMain::BuildInputOutputPage() {
+  auto *page = new QWidget;
+  auto *outer = new QVBoxLayout(page);
+  outer->setContentsMargins(8, 8, 8, 8);
+  outer->setSpacing(8);
+
+  auto *dig = makeFrame(page, "fraDigital", "Digital");
+  auto *dlay = new QGridLayout(dig);
+  frameMargins(dlay);
+  const char *outs[] = {"Output A", "Output B", "Output C"};
+  for (int i = 0; i < 3; ++i) {
+    cmbSettings[static_cast<std::size_t>(5 + i)] =
+        MakeCombo("cmbSettings", 5 + i, dig, outs[i], QString("Function of digital %1.").arg(outs[i]).toLower());
+    dlay->addWidget(makeLabel(dig, QString("labOut_%1").arg(i), QString(outs[i]) + ":"), i, 0);
+    dlay->addWidget(cmbSettings[static_cast<std::size_t>(5 + i)], i, 1);
+  }
+  dlay->addWidget(makeLabel(dig, "labStartEdge", "Start on edge"), 0, 3);
+  dlay->addWidget(makeLabel(dig, "labStopEdge", "Stop on edge"), 0, 4);
+  dlay->addWidget(makeLabel(dig, "labPinState", "Pin"), 0, 5);
+  const char *ins[] = {"Input A (generator)", "Input B (cadence)"};
+  for (int i = 0; i < 2; ++i) {
+    const int start = 8 + 2 * i;
+    cmbSettings[static_cast<std::size_t>(start)] =
+        MakeCombo("cmbSettings", start, dig, QString(ins[i]) + " start edge", "Edge that starts it.");
+    cmbSettings[static_cast<std::size_t>(start + 1)] =
+        MakeCombo("cmbSettings", start + 1, dig, QString(ins[i]) + " stop edge", "Edge that stops it.");
+    for (int k = 0; k < 2; ++k) {
+      cmbSettings[static_cast<std::size_t>(start + k)]->setMinimumWidth(110);
+    }
+    kvLabel *pin = makeLabel(dig, QString("labState_%1").arg(3 + i), "n/a");
+    pin->setAccessibleName(QString(ins[i]) + " pin state");
+    pin->setAccessibleDescription(QString("labState(%1)").arg(3 + i));
+    pin->setMinimumWidth(60);
+    labState[static_cast<std::size_t>(3 + i)] = pin;
+    dlay->addWidget(makeLabel(dig, QString("labIn_%1").arg(i), QString(ins[i]) + ":"), i + 1, 2);
+    dlay->addWidget(cmbSettings[static_cast<std::size_t>(start)], i + 1, 3);
+    dlay->addWidget(cmbSettings[static_cast<std::size_t>(start + 1)], i + 1, 4);
+    dlay->addWidget(pin, i + 1, 5);
+  }
+  dlay->setColumnStretch(6, 1);
+
+  auto *bnc = makeFrame(page, "fraBnc", "Analog (BNC)");
+  auto *blay = new QGridLayout(bnc);
+  frameMargins(blay);
+  const auto bncRow = [&](int row, int list, int box, int info, const QString &caption, const QString &limits) {
+    blay->addWidget(makeLabel(bnc, QString("labBnc_%1").arg(info), caption), row, 0, 1, 4);
+    cmbSettings[static_cast<std::size_t>(list)] =
+        MakeCombo("cmbSettings", list, bnc, caption + " mode", caption + " mode");
+    cmbSettings[static_cast<std::size_t>(list)]->setMinimumWidth(
+        cmbSettings[static_cast<std::size_t>(list)]->fontMetrics().horizontalAdvance(
+            "Ringing Generator Output (AC + DC)") +
+        40);
+    blay->addWidget(makeLabel(bnc, QString("labBncMode_%1").arg(info), "Mode:"), row + 1, 0);
+    blay->addWidget(cmbSettings[static_cast<std::size_t>(list)], row + 1, 1);
+    MakeSettingBox(box, bnc, caption + " gain", "Negative values of gain can be used to invert the output or input.");
+    blay->addWidget(makeLabel(bnc, QString("labBncGain_%1").arg(info), "Gain:"), row + 1, 2);
+    blay->addWidget(htSetting[static_cast<std::size_t>(box)], row + 1, 3);
+    labBNCinfo[static_cast<std::size_t>(info)] = makeLabel(bnc, QString("labBNCinfo_%1").arg(info), "");
+    labBNCinfo[static_cast<std::size_t>(info)]->setAccessibleName(caption + " description");
+    labBNCinfo[static_cast<std::size_t>(info)]->setAccessibleDescription(QString("labBNCinfo(%1)").arg(info));
+    labBNCinfo[static_cast<std::size_t>(info)]->setWordWrap(true);
+    labBNCinfo[static_cast<std::size_t>(info)]->setMinimumHeight(
+        labBNCinfo[static_cast<std::size_t>(info)]->fontMetrics().lineSpacing() * 2 + 8);
+    labBNCinfo[static_cast<std::size_t>(info)]->setMinimumWidth(200);
+    blay->addWidget(labBNCinfo[static_cast<std::size_t>(info)], row + 2, 1, 1, 4);
+    Q_UNUSED(limits);
+  };
+  bncRow(0, 12, 13, 0, "Output (maximum output is +/- 3V)", {});
+  bncRow(3, 13, 14, 1, "Input (maximum input is +/- 4V)", {});
+  blay->addWidget(makeLabel(bnc, "labBncGainNote", "Negative values of gain can be used to invert the output or input."),
+                  6, 0, 1, 5);
+  blay->setColumnStretch(4, 1);
+
+  outer->addWidget(dig);
+  outer->addWidget(bnc);
+  outer->addStretch(1);
+  return page;
+}
+
+QWidget *frmMain::BuildCapturePage() {
+  auto *page = new QWidget;
+  auto *outer = new QVBoxLayout(page);
+  outer->setContentsMargins(8, 8, 8, 8);
+  auto *bar = new QGridLayout;
+  bar->setHorizontalSpacing(8);
+  butCapture[0] = new kvCommandButton(page);
+  name(butCapture[0], "butCapture_0", "Start capture", "butCapture(0)");
+  butCapture[0]->setText("Start");
+  butCapture[0]->setMinimumSize(80, butCapture[0]->fontMetrics().height() + 12);
+  butCapture[0]->setFocusPolicy(Qt::StrongFocus);
+  cmbCaptures[0] = MakeCombo("cmbCaptures", 0, page, "Capture Mode", "Single capture or repeated captures.");
+  cmbCaptures[1] = MakeCombo("cmbCaptures", 1, page, "Capture Span", "Length of the capture.");
+  cmbCaptures[3] = MakeCombo("cmbCaptures", 3, page, "Trigger Source", "What starts the capture.");
+  cmbCaptures[2] = MakeCombo("cmbCaptures", 2, page, "Trigger Polarity", "Edge of the trigger level.");
+  for (kvComboBox *c : cmbCaptures) {
+    c->setMinimumWidth(c->fontMetrics().horizontalAdvance("In 'A' Falling") + 40);
+  }
+  MakeSettingBox(15, page, "Trigger Position (s)", "Negative values place the trigger before the capture.");
+  MakeSettingBox(16, page, "Trigger Level", "Trigger level in volts or milliamperes.");
+  labCapStatus[0] = makeLabel(page, "labCapStatus_0", "n/a");
+  labCapStatus[0]->setAccessibleName("Capture state");
+  labCapStatus[0]->setAccessibleDescription("labCapStatus(0)");
+  labCapStatus[0]->setMinimumWidth(200);
+  bar->addWidget(butCapture[0], 0, 0, 2, 1);
+  bar->addWidget(makeLabel(page, "labCapMode", "Mode:"), 0, 1);
+  bar->addWidget(cmbCaptures[0], 0, 2);
+  bar->addWidget(makeLabel(page, "labCapSpan", "Span:"), 1, 1);
+  bar->addWidget(cmbCaptures[1], 1, 2);
+  bar->addWidget(makeLabel(page, "labTrigSource", "Trigger Source:"), 0, 3);
+  bar->addWidget(cmbCaptures[3], 0, 4);
+  bar->addWidget(makeLabel(page, "labTrigPolarity", "Polarity:"), 1, 3);
+  bar->addWidget(cmbCaptures[2], 1, 4);
+  bar->addWidget(makeLabel(page, "labTrigPosition", "Trigger Position (s):"), 0, 5);
+  bar->addWidget(htSetting[15], 0, 6);
+  bar->addWidget(makeLabel(page, "labTrigLevel", "Trigger Level:"), 1, 5);
+  bar->addWidget(htSetting[16], 1, 6);
+  bar->addWidget(labCapStatus[0], 0, 7, 2, 1);
+  bar->setColumnStretch(7, 1);
+  outer->addLayout(bar);
+
+  // The capture picture fills the rest of the page, its scroll bars beside it.
+  auto *graph = new QGridLayout;
+  graph->setSpacing(0);
+  picCapture = CreateCapturePicture(page);
+  scrCapture[0] = new kvScrollBar(page);
+  name(scrCapture[0], "scrCapture_0", "Capture vertical scroll", "scrCapture(0)");
+  scrCapture[0]->setVertical(true);
+  scrCapture[0]->setFixedWidth(18);
+  scrCapture[1] = new kvScrollBar(page);
+  name(scrCapture[1], "scrCapture_1", "Capture horizontal scroll", "scrCapture(1)");
+  scrCapture[1]->setVertical(false);
+  scrCapture[1]->setFixedHeight(18);
+  graph->addWidget(picCapture, 0, 0);
+  graph->addWidget(scrCapture[0], 0, 1);
+  graph->addWidget(scrCapture[1], 1, 0);
+  outer->addLayout(graph, 1);
+  return page;
+}
+
+QWidget *frmMain::BuildConnectionPage() {
+  auto *page = new QWidget;
+  auto *outer = new QGridLayout(page);
+  outer->setContentsMargins(8, 8, 8, 8);
+  outer->setSpacing(8);
+
+  auto *conn = makeFrame(page, "fraConnection", "Connection");
+  auto *clay = new QGridLayout(conn);
+  frameMargins(clay);
+  cmbConnection = new kvComboBox(conn);
+  name(cmbConnection, "cmbConnection", "Serial port", "cmbConnection");
+  cmbConnection->setMinimumSize(cmbConnection->fontMetrics().horizontalAdvance("(none available)") + 50,
+                                cmbConnection->fontMetrics().height() + 10);
+  cmbConnection->setFocusPolicy(Qt::StrongFocus);
+  labConnectionStatus = makeLabel(conn, "labConnectionStatus", "(no connection)");
+  labConnectionStatus->setAccessibleName("Connection status");
+  labConnectionStatus->setWordWrap(true);
+  labConnectionStatus->setMinimumSize(200, labConnectionStatus->fontMetrics().lineSpacing() * 6 + 10);
+  butConnection = new kvCommandButton(conn);
+  name(butConnection, "butConnection", "Connect", "butConnection");
+  butConnection->setText("Connect");
+  butConnection->setMinimumSize(110, butConnection->fontMetrics().height() + 14);
+  butConnection->setFocusPolicy(Qt::StrongFocus);
+  clay->addWidget(makeLabel(conn, "labPort", "Port:"), 0, 0);
+  clay->addWidget(cmbConnection, 0, 1);
+  clay->addWidget(butConnection, 1, 1);
+  clay->addWidget(labConnectionStatus, 2, 0, 1, 2);
+  clay->setRowStretch(3, 1);
+
+  auto *info = makeFrame(page, "fraDeviceInfo", "Device Information");
+  auto *ilay = new QGridLayout(info);
+  frameMargins(ilay);
+  picDeviceInfo = new PictureBox(info);
+  name(picDeviceInfo, "picDeviceInfo", "Device information", "picDeviceInfo");
+  picDeviceInfo->setMinimumHint(QSize(380, picDeviceInfo->fontMetrics().height() * 14));
+  picDeviceInfo->setPainter([this](QPainter &p, const QSize &size) { PaintDeviceInfo(p, size); });
+  ilay->addWidget(picDeviceInfo, 0, 0);
+
+  auto *errs = makeFrame(page, "fraErrors", "Errors");
+  auto *elay = new QGridLayout(errs);
+  frameMargins(elay);
+  rtbErrors = new QTextEdit(errs);
+  name(rtbErrors, "rtbErrors", "Errors", "rtbErrors");
+  rtbErrors->setReadOnly(true);
+  rtbErrors->setMinimumHeight(120);
+  elay->addWidget(rtbErrors, 0, 0);
+
+  outer->addWidget(conn, 0, 0);
+  outer->addWidget(info, 0, 1);
+  outer->addWidget(errs, 1, 0, 1, 2);
+  outer->setColumnStretch(1, 1);
+  outer->setRowStretch(1, 1);
+  return page;
+}
+
+} // namespace kv

@@ -1,0 +1,97 @@
+#include "app/shell/frmSysTechSupport.h"
+
+#include "app/shell/ProgramVersion.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv {
+
+frmSysTechSupport::frmSysTechSupport(QWidget *parent, UrlOpener opener)
+    : QDialog(parent), opener_(std::move(opener)) {
+  if (!opener_) {
+    opener_ = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+  }
+  setObjectName("frmSysTechSupport");
+  setWindowTitle("Technical Support");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+  auto *outer = new QVBoxLayout(this);
+  auto *intro = new QLabel("If you have a question about the KV-5220 or this program, or something does not work "
+                           "as you expect, please contact Korvella technical support. Tell us the program "
+                           "version, the instrument's serial number and firmware version (Help, About) and "
+                           "what you were doing.",
+                           this);
+  intro->setWordWrap(true);
+  intro->installEventFilter(this);
+  outer->addWidget(intro);
+
+  auto *grid = new QGridLayout;
+  grid->setHorizontalSpacing(16);
+  const auto addRow = [&](int row, const QString &caption, QWidget *value) {
+    auto *lab = new QLabel(caption, this);
+    lab->installEventFilter(this);
+    grid->addWidget(lab, row, 0, Qt::AlignTop);
+    grid->addWidget(value, row, 1);
+  };
+  auto *mail = new QPushButton(QString::fromLatin1(kSupportAddress), this);
+  mail->setObjectName("cmdMail");
+  mail->setFlat(true);
+  mail->setCursor(Qt::PointingHandCursor);
+  mail->setAccessibleName("E-mail technical support");
+  connect(mail, &QPushButton::clicked, this, &frmSysTechSupport::OpenMailLink);
+  auto *web = new QPushButton(QString::fromLatin1(kSupportWebPage), this);
+  web->setObjectName("cmdWeb");
+  web->setFlat(true);
+  web->setCursor(Qt::PointingHandCursor);
+  web->setAccessibleName("Open the support web page");
+  connect(web, &QPushButton::clicked, this, &frmSysTechSupport::OpenWebLink);
+  const auto info = [this](const QString &text) {
+    auto *lab = new QLabel(text, this);
+    lab->installEventFilter(this);
+    return lab;
+  };
+  addRow(0, "E-mail:", mail);
+  addRow(1, "Web:", web);
+  addRow(2, "Telephone:", info("+1 555 0100 5220"));
+  addRow(3, "Fax:", info("+1 555 0101 5220"));
+  addRow(4, "Post:", info("Korvella Test Systems\nTechnical Support\n1200 Harbour Road\nSpringfield"));
+  outer->addLayout(grid);
+
+  auto *close = new QPushButton("Close", this);
+  close->setObjectName("cmdClose");
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  outer->addWidget(close, 0, Qt::AlignRight);
+  setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
+}
+
+QUrl frmSysTechSupport::MailLink() {
+  return QUrl(QString::fromStdString(std::string("mailto:") + kSupportAddress + "?" +
+                                     "&subject=KV-5220 Technical Support (" + ProgramVersionText() + ")"));
+}
+
+void frmSysTechSupport::OpenMailLink() { opener_(MailLink()); }
+
+void frmSysTechSupport::OpenWebLink() { opener_(QUrl(QString::fromLatin1(kSupportWebPage))); }
+
+bool frmSysTechSupport::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    accept();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmSysTechSupport::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) {
+    accept();
+  }
+}
+
+} // namespace kv

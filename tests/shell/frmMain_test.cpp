@@ -1,0 +1,300 @@
+// The main window on simulated instruments: start-up connection rules, the
+// Connection page, the refresh loop's status display and Errors box, the
+// editing protocol and the menus.
+#include "shell/MainWindowFixture.h"
+
+#include "app/registers/modApiRingGenerator.h"
+#include "controls/controls2/kvListBox.h"
+#include "controls/controls2/kvTabStrip.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+using kvtest::MainWindowFixture;
+
+bool pageShown(kv::frmMain &w, int tab) { return w.picTab[static_cast<std::size_t>(tab - 1)]->isVisible(); }
+
+bool contains(const std::vector<std::string> &commands, const std::string &command) {
+  return std::find(commands.begin(), commands.end(), command) != commands.end();
+}
+
+TEST(frmMainStartup, WithNoPortTheConnectButtonIsDisabledAndTheConnectionPageShown) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.start();
+  EXPECT_FALSE(w.butConnection->isEnabled());
+  EXPECT_EQ(w.cmbConnection->Text(), "(none available)");
+  EXPECT_TRUE(pageShown(w, 6));
+  EXPECT_EQ(w.tabMain->TabListIndex(), 6);
+  EXPECT_EQ(w.DeviceID(), 0);
+  EXPECT_EQ(w.labConnectionStatus->Text(), "Not connected\n\n");
+}
+
+TEST(frmMainStartup, WithOnePortItConnectsAndShowsTheInstrument) {
+  MainWindowFixture f;
+  f.addInstrument(3);
+  kv::frmMain &w = f.start();
+  ASSERT_NE(w.DeviceID(), 0);
+  EXPECT_TRUE(w.deviceInfo().Connected);
+  EXPECT_EQ(w.deviceInfo().PortName, "COM: 3");
+  EXPECT_EQ(w.labConnectionStatus->Text().left(15), "Connected\n\nCOM:");
+  EXPECT_EQ(w.labConnectionStatus->Colour_Foreground(), kv::kvRGB(200, 255, 200));
+  EXPECT_EQ(w.butConnection->Text(), "Disconnect");
+  EXPECT_FALSE(w.cmbConnection->isEnabled());
+  EXPECT_FALSE(pageShown(w, 6));
+  EXPECT_EQ(kv::cls_BigLib::Ini_GetValue("Connection", "PortName", "", f.iniPath), "COM: 3");
+
+  const QStringList lines = w.deviceInfoLines();
+  ASSERT_EQ(lines.size(), 10) << lines.join("|").toStdString();
+  EXPECT_EQ(lines[0].toStdString(), w.deviceInfo().Description);
+  EXPECT_EQ(lines[1], "");
+  EXPECT_TRUE(lines[2].startsWith("Serial Number:\t"));
+  EXPECT_TRUE(lines[3].startsWith("Product Identifier:\t"));
+  EXPECT_TRUE(lines[4].startsWith("Unit Identifier:\t"));
+  EXPECT_EQ(lines[4].section('\t', 1).size(), 16);
+  EXPECT_TRUE(lines[8].startsWith("Birthdate:\t"));
+  EXPECT_TRUE(lines[9].startsWith("Last Calibrated:\t"));
+  EXPECT_EQ(w.deviceInfo().ModelWord, "KV-5220");
+
+  // What the connect sent: the identity, versions and dates reads first.
+  const std::vector<std::string> sent = f.commands(3);
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[0].substr(0, 2), "?1");
+}
+
+TEST(frmMainStartup, WithSeveralPortsOnlyTheRememberedPortIsConnected) {
+  struct Case {
+    std::string saved;
+    bool connects;
+  };
+  for (const Case &c : {Case{"COM: 4", true}, Case{"COM: 7", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.saved);
+    MainWindowFixture f;
+    f.addInstrument(2);
+    f.addInstrument(4);
+    if (!c.saved.empty()) {
+      kv::cls_BigLib lib;
+      lib.Ini_SetValue("Connection", "PortName", c.saved, f.iniPath);
+    }
+    kv::frmMain &w = f.start();
+    EXPECT_EQ(w.deviceInfo().Connected, c.connects);
+    EXPECT_EQ(pageShown(w, 6), !c.connects);
+    if (c.connects) {
+      EXPECT_EQ(w.deviceInfo().PortName, c.saved);
+      EXPECT_EQ(w.cmbConnection->Text().toStdString(), c.saved);
+      EXPECT_TRUE(f.commands(2).empty());
+    } else {
+      EXPECT_EQ(w.cmbConnection->Text(), "COM: 2");
+      EXPECT_TRUE(w.butConnection->isEnabled());
+    }
+  }
+}
+
+TEST(frmMainConnection, DisconnectAndReconnectFollowTheButton) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  ASSERT_TRUE(w.deviceInfo().Connected);
+  QTest::mouseClick(w.butConnection, Qt::LeftButton);
+  EXPECT_FALSE(w.deviceInfo().Connected);
+  EXPECT_EQ(w.butConnection->Text(), "Connect");
+  EXPECT_TRUE(w.cmbConnection->isEnabled());
+  EXPECT_EQ(w.labConnectionStatus->Text(), "Not connected\n\n");
+  EXPECT_EQ(w.labConnectionStatus->Colour_Foreground(), kv::kvRGB(255, 255, 192));
+
+  QTest::mouseClick(w.butConnection, Qt::LeftButton);
+  EXPECT_TRUE(w.deviceInfo().Connected);
+  EXPECT_EQ(w.butConnection->Text(), "Disconnect");
+  EXPECT_EQ(w.ErrorCount(), 0);
+}
+
+TEST(frmMainConnection, AFailedOpenSaysSoOnThePanelAndWritesNothing) {
+  MainWindowFixture f;
+  kvsim::Simulator &sim = f.addInstrument(1);
+  kvsim::FaultOptions silent;
+  silent.silent = true;
+  sim.setFaults(silent);
+  kv::frmMain &w = f.start();
+  EXPECT_FALSE(w.deviceInfo().Connected);
+  EXPECT_EQ(w.deviceInfoLines(), QStringList{"(unable to connect to device)"});
+  EXPECT_EQ(kv::cls_BigLib::Ini_GetValue("Connection", "PortName", "", f.iniPath), "");
+}
+
+TEST(frmMainRefresh, QueuedErrorsGiveNumberedLinesAndTheCount) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  for (int i = 0; i < 3; ++i) {
+    f.world->api().errors().RaiseError(w.DeviceID(), 3, "Detail line " + std::to_string(i + 1));
+  }
+  f.tick();
+  const QStringList lines = w.rtbErrors->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 6) << w.rtbErrors->toPlainText().toStdString();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(lines[2 * i].startsWith(QString("%1:  3, ").arg(i + 1))) << lines[2 * i].toStdString();
+    EXPECT_EQ(lines[2 * i + 1], QString("Detail line %1").arg(i + 1));
+  }
+  EXPECT_TRUE(w.labConnectionStatus->Text().endsWith("\n\nErrors 3"));
+  EXPECT_EQ(w.ErrorCount(), 3);
+
+  // Headings bold and dark red, details plain, dark blue and indented.
+  QTextBlock heading = w.rtbErrors->document()->firstBlock();
+  QTextBlock detail = heading.next();
+  QTextCursor c(heading);
+  c.movePosition(QTextCursor::EndOfBlock);
+  EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_EQ(c.charFormat().foreground().color(), QColor(96, 0, 0));
+  QTextCursor d(detail);
+  d.movePosition(QTextCursor::EndOfBlock);
+  EXPECT_EQ(d.charFormat().foreground().color(), QColor(0, 0, 96));
+  EXPECT_NE(d.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_GT(detail.blockFormat().leftMargin(), 0);
+  EXPECT_EQ(heading.blockFormat().leftMargin(), 0);
+}
+
+TEST(frmMainRefresh, AnInternalErrorLogEntryIsListedAtThePoll) {
+  MainWindowFixture f;
+  kvsim::Simulator &sim = f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  sim.raiseSystemError(2, 26, 77, "Supply dip");
+  // The log is polled once 5000 ms of ticks have accumulated.
+  f.tick(25);
+  const QString text = w.rtbErrors->toPlainText();
+  EXPECT_TRUE(text.contains(":  Internal device error.")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Class:  2,  Flags:  x1A,  Code:  77,  Count:  ")) << text.toStdString();
+  EXPECT_TRUE(text.contains(",  Message:  Supply dip")) << text.toStdString();
+  EXPECT_TRUE(contains(f.commands(1), "#7(1)"));
+}
+
+TEST(frmMainRefresh, TheCycleRunsSlotsOneToFourThenZero) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  std::vector<int> cycle;
+  for (int i = 0; i < 6; ++i) {
+    f.tick();
+    cycle.push_back(w.refreshState().CycleTime);
+  }
+  EXPECT_EQ(cycle, (std::vector<int>{200, 400, 600, 800, 0, 200}));
+}
+
+TEST(frmMainEditing, BoxesTakeOnlyNumberKeysAndCommitOnEnter) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.start();
+  w.show();
+  kv::SettingBox *box = w.txtSetting[0];
+  QApplication::setActiveWindow(&w);
+  box->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(box->Tag(), "F");
+  QTest::keyClicks(box, "2x5a.,-5 ");
+  EXPECT_EQ(box->text(), "25.,-5");
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->text(), "25.,-");
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(160, 160, 224));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(box->Tag(), "");
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST(frmMainEditing, ProgramWritesWhileUpdatingDoNotMarkABox) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.start();
+  w.setUpdating(true);
+  w.txtSetting[5]->setText("12.5");
+  w.setUpdating(false);
+  EXPECT_EQ(w.txtSetting[5]->Tag(), "");
+  w.txtSetting[5]->setText("13");
+  EXPECT_EQ(w.txtSetting[5]->Tag(), "F");
+}
+
+TEST(frmMainEditing, TheTabStripCollectsTypedKeysUntilEnter) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.start();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.tabMain->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.tabMain, "plims");
+  EXPECT_EQ(w.TypedKeys(), "plims");
+  QTest::keyClick(w.tabMain, Qt::Key_Return);
+  EXPECT_EQ(w.TypedKeys(), "");
+  QTest::keyClicks(w.tabMain, "xy");
+  w.txtSetting[0]->setFocus();
+  QApplication::processEvents();
+  w.tabMain->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(w.TypedKeys(), "");
+}
+
+TEST(frmMainMenus, RestoreDefaultsResetsTheInstrumentAndClearsMeterBoxesZeroToFour) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  for (kv::kvCheckBox *box : w.chkMeters) {
+    box->setChecked(true);
+  }
+  f.newCommands(1);
+  w.mnuRestoreDefaults->trigger();
+  for (int i = 0; i <= 4; ++i) {
+    EXPECT_FALSE(w.chkMeters[static_cast<std::size_t>(i)]->Checked()) << i;
+  }
+  EXPECT_TRUE(w.chkMeters[5]->Checked());
+  const std::vector<std::string> sent = f.newCommands(1);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "#3(1)");
+}
+
+TEST(frmMainMenus, MenusCarryTheirCaptionsAndShortcuts) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.start();
+  EXPECT_EQ(w.mnuOpen->text(), "&Open Settings File...");
+  EXPECT_EQ(w.mnuOpen->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(w.mnuSave->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(w.mnuRestoreDefaults->shortcut(), QKeySequence("Ctrl+N"));
+  const char *views[] = {"&General", "&Terminal Configuration", "&Settings", "&Input / Output", "&Capture"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(w.mnuView[static_cast<std::size_t>(i)]->text(), views[i]);
+    EXPECT_EQ(w.mnuView[static_cast<std::size_t>(i)]->shortcut(), QKeySequence(Qt::Key_F5 + i));
+    w.mnuView[static_cast<std::size_t>(i)]->trigger();
+    EXPECT_EQ(w.tabMain->TabListIndex(), i + 1);
+  }
+  for (QAction *doc : w.mnuHelpDocument) {
+    EXPECT_FALSE(doc->isVisible());
+  }
+}
+
+TEST(frmMainControls, EveryControlArrayMemberCarriesItsNameAndIndex) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.start();
+  for (std::size_t i = 0; i < w.txtSetting.size(); ++i) {
+    EXPECT_EQ(w.txtSetting[i]->objectName(), QString("txtSetting_%1").arg(i));
+    EXPECT_EQ(w.txtSetting[i]->accessibleDescription(), QString("txtSetting(%1)").arg(i));
+    EXPECT_FALSE(w.txtSetting[i]->accessibleName().isEmpty());
+    EXPECT_EQ(w.txtSetting[i]->maxLength(), 8);
+  }
+  for (std::size_t i = 0; i < w.cmbSettings.size(); ++i) {
+    EXPECT_EQ(w.cmbSettings[i]->accessibleDescription(), QString("cmbSettings(%1)").arg(i));
+  }
+  EXPECT_EQ(w.txtSetting[0]->accessibleName(), "AC Frequency  (Hz)");
+  EXPECT_EQ(w.windowTitle(), "KV-5220 Ringing Generator");
+  EXPECT_EQ(f.appInfo.Title, "KV-5220 Ringing Generator");
+  ASSERT_NE(w.windowPosition(1), nullptr);
+  EXPECT_EQ(w.windowPosition(1)->Width, 6000);
+  EXPECT_EQ(w.windowPosition(51), nullptr);
+}
+
+TEST(DeviceInfo, ModelWordIsTheDescriptionUpToItsFirstBlank) {
+  EXPECT_EQ(kv::ModelWordOf("KV-5220 Ringing Generator"), "KV-5220");
+  EXPECT_EQ(kv::ModelWordOf("KV5220"), "");
+  EXPECT_EQ(kv::ModelWordOf("K"), "");
+  EXPECT_EQ(kv::ModelWordOf(" x"), "");
+}
+
+} // namespace
