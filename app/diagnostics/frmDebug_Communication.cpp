@@ -35,9 +35,13 @@ void frmDebug::timLog_Timer() {
   std::string text;
   std::int32_t kind = 0;
   RgbColour colour;
-  int added = 0;
+  // A quiet link costs nothing: no layout, no repaint, and the view stays
+  // where the user scrolled it.
+  if (!log_.FormatCommLogEntry(text, kind, colour)) {
+    return;
+  }
   lstLog_->setAutoUpdate(false);
-  while (log_.FormatCommLogEntry(text, kind, colour)) {
+  do {
     if (lstLog_->ItemCount() >= kLogLines) {
       lstLog_->Remove(1);
     }
@@ -45,17 +49,10 @@ void frmDebug::timLog_Timer() {
     kvListItem *item = lstLog_->Add(line);
     item->setColour_Text(kvRGB(colour.red, colour.green, colour.blue));
     item->setToolTipText(line);
-    ++added;
-  }
-  // Only new lines move the view to the end: with a quiet link the user can
-  // scroll back through the log.
-  if (added > 0) {
-    lstLog_->EnsureVisible(lstLog_->ItemCount());
-  }
+  } while (log_.FormatCommLogEntry(text, kind, colour));
+  lstLog_->EnsureVisible(lstLog_->ItemCount());
   lstLog_->setAutoUpdate(true);
-  if (added > 0) {
-    lstLog_->Update();
-  }
+  lstLog_->Update();
 }
 
 void frmDebug::cmdFreeze_Click() {

@@ -519,6 +519,17 @@ TEST_F(DebugWindow, The501stLineRemovesTheOldest) {
   ASSERT_EQ(list->ItemCount(), 500);
   EXPECT_TRUE(list->Item(1)->Text().endsWith("(3) 1"));
   EXPECT_TRUE(list->Item(500)->Text().endsWith("(3) 500"));
+
+  // A quiet link leaves the view where the user scrolled it; a new line brings
+  // the end into view again.
+  list->setDisplayPosition(0);
+  window->timLog_Timer();
+  EXPECT_EQ(list->DisplayPosition(), 0);
+  world.log.AddCommLogEntry(kv::CommLogValue::int32(501), kv::CommLogKind::Comm);
+  window->timLog_Timer();
+  const kv::kvListItem *last = list->Item(500);
+  EXPECT_GT(list->DisplayPosition(), 0);
+  EXPECT_LE(last->TopOfItem() + last->Height(), list->DisplayPosition() + list->height());
 }
 
 TEST_F(DebugWindow, FreezeAndResume) {
