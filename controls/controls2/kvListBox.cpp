@@ -38,6 +38,20 @@ QColor readable(const QColor &wanted, const QColor &background, const QColor &fa
   return contrast(wanted, background) >= 3.0 ? wanted : fallback;
 }
 
+// The members measure() depends on.
+bool changesItemSize(const std::string &member) {
+  static constexpr const char *kSizeMembers[] = {"Font",         "ItemMargin",    "PictureColumn",
+                                                 "PictureColumnMinWidth", "PictureWidth", "PictureHeight",
+                                                 "PictureMargin", "VisualStyle"};
+  const QString name = QString::fromStdString(member);
+  for (const char *sizeMember : kSizeMembers) {
+    if (name.compare(QLatin1String(sizeMember), Qt::CaseInsensitive) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 kvListBox::kvListBox(QWidget *parent) : kvControlBase(parent) {
@@ -217,9 +231,13 @@ void kvListBox::itemChanged(kvCollectionItem &member, std::string_view property)
 }
 
 void kvListBox::memberChanged(const std::string &member) {
-  // Fonts, margins and picture sizes change every item's size.
-  for (int i = 1; i <= ItemCount(); ++i) {
-    Item(i)->measured_ = false;
+  // Fonts, margins and picture sizes change every item's size. Nothing else
+  // does: re-measuring on colours or on AutoUpdate would measure the text of
+  // every line each time a host adds lines in an AutoUpdate bracket.
+  if (changesItemSize(member)) {
+    for (int i = 1; i <= ItemCount(); ++i) {
+      Item(i)->measured_ = false;
+    }
   }
   if (!AutoUpdate() && member != "AutoUpdate") {
     applyMemberToWidget(member);

@@ -150,6 +150,28 @@ TEST(ListBox, AutoUpdateOffDefersTheLayout) {
   EXPECT_EQ(list.TotalListHeight(), 4 * one);
 }
 
+// Only members that change the room a line takes re-measure the lines.
+TEST(ListBox, FontsAndMarginsResizeEveryLineInsideAnAutoUpdateBracket) {
+  kvListBox list;
+  list.resize(200, 100);
+  for (const char *text : {"a", "b", "c"}) {
+    list.Add(text);
+  }
+  const int small = list.TotalListHeight();
+  list.setAutoUpdate(false);
+  QFont big = list.Font();
+  big.setPointSize(big.pointSize() * 3);
+  list.setFont(big);
+  list.setAutoUpdate(true);
+  const int large = list.TotalListHeight();
+  EXPECT_GT(large, small);
+  list.setItemMargin(list.ItemMargin() + 5);
+  EXPECT_EQ(list.TotalListHeight(), large + 3 * 2 * 5);
+  list.setColour_Text(kvRGB(200, 0, 0));
+  list.Item(2)->setColour_Text(kvRGB(0, 0, 200));
+  EXPECT_EQ(list.TotalListHeight(), large + 3 * 2 * 5);
+}
+
 TEST(ListBox, ItemsSurviveTheStore) {
   kvListBox list;
   list.Add("plain");
