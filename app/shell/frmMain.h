@@ -8,6 +8,7 @@
 // and the hidden service access).
 #pragma once
 
+#include "app/diagnostics/DebugHost.h"
 #include "app/panels/ImageList.h"
 #include "app/panels/PanelControls.h"
 #include "app/shell/AppInfo.h"
@@ -63,7 +64,7 @@ struct WindowPosition {
   int Width = 0;
 };
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public DebugHost {
   Q_OBJECT
 public:
   static constexpr int kTimerInterval = 200;
@@ -75,8 +76,10 @@ public:
   // Connects per the start-up rules and starts the refresh loop.
   void Startup(const std::string &IniFilePath);
 
-  bool Prop_IsExpandMeasResolution() const { return expandMeasResolution_; }
-  void setProp_IsExpandMeasResolution(bool on) { expandMeasResolution_ = on; }
+  bool Prop_IsExpandMeasResolution() const override { return expandMeasResolution_; }
+  void setProp_IsExpandMeasResolution(bool on) override { expandMeasResolution_ = on; }
+  // The open debug window, or null.
+  QWidget *debugWindow() const { return debugWindow_; }
 
   // ---- refresh loop
   void timSystem_Timer();
@@ -224,6 +227,7 @@ private:
   void ShowTechSupport();
   void CheckForUpdates();
   void OpenDebugWindow();
+  void DebugWindowDeviceChanged();
   void AddViewMenuExtras(QMenu *view);
   void ShowHelpDocument(const QString &title);
   void OpenSettingsFile();

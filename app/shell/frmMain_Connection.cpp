@@ -94,6 +94,7 @@ void frmMain::ConnectToPort(const std::string &portText) {
   picDeviceInfo->update();
   // 6. - 8.
   UpdateSplashInfo();
+  DebugWindowDeviceChanged();
   ApplyMeterOptions();
   UpdateCadenceButtons(cmbSettings[4]->ListIndex());
 }

@@ -233,6 +233,31 @@ TEST(frmMainEditing, TheTabStripCollectsTypedKeysUntilEnter) {
   EXPECT_EQ(w.TypedKeys(), "");
 }
 
+TEST(frmMainEditing, PlimskAndEnterOnTheTabStripOpensTheDebugWindowOnce) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  QApplication::setActiveWindow(&w);
+  w.tabMain->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.tabMain, "plimsk");
+  QTest::keyClick(w.tabMain, Qt::Key_Return);
+  QPointer<QWidget> first = w.debugWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->windowTitle(), "KV-5220 Debug Information");
+  QTest::keyClicks(w.tabMain, "plimsk");
+  QTest::keyClick(w.tabMain, Qt::Key_Return);
+  EXPECT_EQ(w.debugWindow(), first.data());
+
+  // Closing the main window closes the debug window first, then reboots the instrument.
+  bool debugGoneBeforeUnload = false;
+  QObject::connect(&w, &kv::frmMain::Unloaded, [&] { debugGoneBeforeUnload = w.debugWindow() == nullptr; });
+  f.newCommands(1);
+  w.close();
+  EXPECT_TRUE(debugGoneBeforeUnload);
+  EXPECT_EQ(f.newCommands(1), std::vector<std::string>{"#3(2)"});
+}
+
 TEST(frmMainMenus, RestoreDefaultsResetsTheInstrumentAndClearsMeterBoxesZeroToFour) {
   MainWindowFixture f;
   f.addInstrument(1);
