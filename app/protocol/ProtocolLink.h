@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
-#include "app/protocol/DeviceErrors.h"
+#include "app/diagnostics/DeviceErrors.h"
 #include "app/utility/kvClock.h"
 
 #include <cstdint>

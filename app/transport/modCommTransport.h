@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
-#include "app/protocol/DeviceErrors.h"
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/DeviceErrors.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/transport/PortMap.h"
 
 #include <array>
