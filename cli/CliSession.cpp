@@ -1,6 +1,6 @@
 #include "cli/CliSession.h"
 
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/settings/ProgramFiles.h"
 #include "app/transport/modCommTransport.h"
 #include "app/utility/IniLookup.h"

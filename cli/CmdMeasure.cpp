@@ -6,7 +6,7 @@
 #include "cli/CsvWriter.h"
 #include "cli/Interrupts.h"
 #include "cli/JsonWriter.h"
-#include "cli/MeasureFlags.h"
+#include "app/registers/MeasureFlags.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,9 +101,9 @@ std::vector<std::string> rowValues(const Sample &s, bool average, const Units &u
   const double r = average ? s.rAvg : s.r;
   const double z = average ? s.zAvg : s.z;
   const double phase = average ? s.phaseAvg : s.phase;
-  const LevelFlags vf = levelFlags(s.vFlags), cf = levelFlags(s.iFlags);
-  const ValueFlags rf = valueFlags(s.rFlags), zf = valueFlags(s.zFlags);
-  const PhaseFlags pf = phaseFlags(s.phaseFlags);
+  const kv::LevelFlags vf = kv::levelFlags(s.vFlags), cf = kv::levelFlags(s.iFlags);
+  const kv::ValueFlags rf = kv::valueFlags(s.rFlags), zf = kv::valueFlags(s.zFlags);
+  const kv::PhaseFlags pf = kv::phaseFlags(s.phaseFlags);
   return {jsonNumber(s.time),
           jsonNumber(s.elapsed),
           jsonNumber(s.vDc),
@@ -140,11 +140,11 @@ std::string padLeft(std::string text, std::size_t width) {
 }
 
 std::string levelCell(double value, int decimals, std::int32_t flags) {
-  return fixedText(value, decimals) + (levelFlags(flags).outOfRange ? "!" : " ");
+  return fixedText(value, decimals) + (kv::levelFlags(flags).outOfRange ? "!" : " ");
 }
 
 std::string valueCell(double value, std::int32_t flags) {
-  const ValueFlags f = valueFlags(flags);
+  const kv::ValueFlags f = kv::valueFlags(flags);
   if (f.noNewValue) {
     return "-";
   }
@@ -164,7 +164,7 @@ std::string tableRow(const Sample &s, bool average) {
   const double r = average ? s.rAvg : s.r;
   const double z = average ? s.zAvg : s.z;
   const double phase = average ? s.phaseAvg : s.phase;
-  const std::string phaseText = phaseFlags(s.phaseFlags).invalid ? "n/a" : fixedText(phase, 1);
+  const std::string phaseText = kv::phaseFlags(s.phaseFlags).invalid ? "n/a" : fixedText(phase, 1);
   return padLeft(fixedText(s.elapsed, 3), 9) + padLeft(levelCell(s.vDc, 1, s.vFlags), 10) +
          padLeft(levelCell(s.vAc, 1, s.vFlags), 10) + padLeft(levelCell(s.iDc, 3, s.iFlags), 11) +
          padLeft(levelCell(s.iAc, 3, s.iFlags), 11) + padLeft(valueCell(r, s.rFlags), 12) +

@@ -2,7 +2,7 @@
 #include "app/cadence/CadenceLibrary.h"
 #include "app/cadence/modApiSeqCompiler.h"
 #include "app/registers/modApiRingGenerator.h"
-#include "cli/CadenceTransfer.h"
+#include "app/registers/CadenceTransfer.h"
 #include "cli/CliSession.h"
 #include "cli/CliText.h"
 #include "cli/Commands.h"
@@ -165,7 +165,7 @@ int runRing(const GlobalOptions &global, const Args &args) {
   }
   kv::ApiSystem &api = session.api();
   const std::int32_t id = session.deviceId();
-  const SequenceTransfer transfer = LoadSequence(api, id, compiled.sequencerText);
+  const kv::SequenceTransfer transfer = kv::LoadSequence(api, id, compiled.sequencerText);
   if (!transfer.complete) {
     if (transfer.result != 0) {
       return session.reportFailure("transferring the cadence", transfer.result);
@@ -174,7 +174,7 @@ int runRing(const GlobalOptions &global, const Args &args) {
     emitError(transfer.message);
     return kExitFailed;
   }
-  if (const std::int32_t r = SetState(api, id, true); r != 0) {
+  if (const std::int32_t r = kv::SetState(api, id, true); r != 0) {
     return session.reportFailure("starting the sequencer", r);
   }
   std::int32_t seqState = 0, position = 0, genState = 0;
@@ -192,7 +192,7 @@ int runRing(const GlobalOptions &global, const Args &args) {
   bool wasInterrupted = false;
   if (seconds >= 0) {
     wasInterrupted = waitOrInterrupt(std::lround(seconds * 1000.0));
-    const std::int32_t r = SetState(api, id, false);
+    const std::int32_t r = kv::SetState(api, id, false);
     if (r != 0) {
       return session.reportFailure("stopping the sequencer", r);
     }
@@ -237,7 +237,7 @@ int runStop(const GlobalOptions &global, const Args &args) {
   if (const int status = session.connect(); status != kExitOk) {
     return status;
   }
-  if (const std::int32_t r = SetState(session.api(), session.deviceId(), false); r != 0) {
+  if (const std::int32_t r = kv::SetState(session.api(), session.deviceId(), false); r != 0) {
     return session.reportFailure("stopping the sequencer", r);
   }
   session.flushLog();

@@ -1,5 +1,7 @@
 #include "app/protocol/FrameDecoder.h"
 
+#include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -196,8 +198,30 @@ std::int32_t FrameDecoder::bytesNeeded() const {
   return LookAhead;
 }
 
+std::int64_t FrameDecoder::deadlineLeftMs(const DeviceContext &ctx) const {
+  if (ctx.responseTimer == nullptr) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int64_t>(kResponseDeadlineMs) - ctx.responseTimer->GetWaitElapsedMs(ctx.clock);
+}
+
+std::int32_t FrameDecoder::failAtDeadline(DeviceContext &ctx) {
+  ctx.errors.RaiseError(ctx.deviceId, rc::NoResponse,
+                        "Waited " + std::to_string(kResponseDeadlineMs) +
+                            " ms in all for the response: bytes kept arriving, but the response frame did not.");
+  DumpDecoderState(ctx);
+  // The frame being read stays where it is: the next call carries on with
+  // it, so nothing that has arrived is lost.
+  return rc::NoResponse;
+}
+
 std::int32_t FrameDecoder::waitForBytes(DeviceContext &ctx) {
   while (Position + bytesNeeded() >= Fill) {
+    // Checked before every read, so that a steady stream of bytes cannot
+    // keep the transaction past its deadline either.
+    if (deadlineLeftMs(ctx) <= 0) {
+      return failAtDeadline(ctx);
+    }
     if (Fill >= kBufferSize) {
       // The frame cannot fit: waiting longer would only stall for 200 ms and fail the same way.
       ctx.errors.RaiseError(ctx.deviceId, rc::NoResponse,
@@ -228,7 +252,12 @@ std::int32_t FrameDecoder::waitForBytes(DeviceContext &ctx) {
         State = StartMarker;
         return rc::NoResponse;
       }
-      ctx.link.waitReadable(static_cast<int>(kSilenceLimitMs + 1 - static_cast<std::int32_t>(elapsed)));
+      const std::int64_t deadlineLeft = deadlineLeftMs(ctx);
+      if (deadlineLeft <= 0) {
+        return failAtDeadline(ctx);
+      }
+      const std::int64_t silenceLeft = kSilenceLimitMs + 1 - static_cast<std::int64_t>(elapsed);
+      ctx.link.waitReadable(static_cast<int>(std::min(silenceLeft, deadlineLeft)));
     }
   }
   return rc::Ok;

@@ -21,6 +21,12 @@ public:
   static constexpr std::int32_t kBufferSize = 32769;
   static constexpr std::int32_t kMaxBlockLength = 16384;
   static constexpr std::int32_t kSilenceLimitMs = 200;
+  // The longest a transaction waits for its response frame in all. Each byte
+  // restarts the silence limit, so without it steady asynchronous notices
+  // would keep a transaction whose response was lost waiting for ever. The
+  // largest frame the instrument sends, a 16 KB capture block ahead of the
+  // DO response, takes 1.42 s at 115200 bit/s; ten silence limits cover it.
+  static constexpr std::int32_t kResponseDeadlineMs = 10 * kSilenceLimitMs;
   static constexpr std::int32_t kResetReadSize = 32768;
 
   // The states of the machine (8 is not used).
@@ -71,6 +77,9 @@ public:
 
 private:
   std::int32_t waitForBytes(DeviceContext &ctx);
+  // Milliseconds left before the transaction's deadline; a large number without one.
+  std::int64_t deadlineLeftMs(const DeviceContext &ctx) const;
+  std::int32_t failAtDeadline(DeviceContext &ctx);
   std::int32_t bytesNeeded() const;
   void handleByte(DeviceContext &ctx);
   void handleEscape(DeviceContext &ctx);

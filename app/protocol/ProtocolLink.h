@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
-#include "app/protocol/DeviceErrors.h"
+#include "app/diagnostics/DeviceErrors.h"
 #include "app/utility/kvClock.h"
 
 #include <cstdint>
@@ -26,14 +26,6 @@ public:
   virtual bool isOpen() const = 0;
 };
 
-struct DeviceContext {
-  std::int32_t deviceId;
-  ErrorQueue &errors;
-  CommLog &log;
-  const Clock &clock;
-  ByteLink &link;
-};
-
 // A millisecond stopwatch on the 32-bit tick count, correct across its wrap-around.
 class WaitTimer {
 public:
@@ -44,6 +36,17 @@ public:
 
 private:
   std::uint32_t start_ = 0;
+};
+
+struct DeviceContext {
+  std::int32_t deviceId;
+  ErrorQueue &errors;
+  CommLog &log;
+  const Clock &clock;
+  ByteLink &link;
+  // Started when the transaction's frame went out; the decoder stops waiting
+  // for bytes once the transaction's deadline has passed. None: no deadline.
+  const WaitTimer *responseTimer = nullptr;
 };
 
 } // namespace kv

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
-#include "app/protocol/DeviceErrors.h"
+#include "app/diagnostics/DeviceErrors.h"
 #include "app/protocol/DeviceMessages.h"
 #include "app/protocol/FrameDecoder.h"
 #include "app/protocol/PendingFrame.h"

@@ -105,10 +105,16 @@ std::int32_t ApiSystem::ReceiveResponse(std::int32_t deviceId, std::int32_t inde
     return rc::InvalidDevice;
   }
   std::int32_t result = rc::Ok;
+  std::int32_t asyncReceived = 0;
   if (r->async.AwaitingResponse) {
     r->async.AwaitingResponse = false;
+    // One deadline for the whole wait, however many other frames arrive meanwhile.
+    WaitTimer responseTimer;
+    responseTimer.StartWaitTimer(clock_);
     for (;;) {
-      result = DecodeFrame(deviceId);
+      DeviceContext ctx = context(deviceId);
+      ctx.responseTimer = &responseTimer;
+      result = r->decoder.DecodeFrame(ctx);
       if (result != rc::Ok) {
         break;
       }
@@ -116,6 +122,7 @@ std::int32_t ApiSystem::ReceiveResponse(std::int32_t deviceId, std::int32_t inde
       const FrameClass frameClass = GetDecodedFrameInfo(deviceId, frameResponses);
       if (frameClass == FrameClass::Async) {
         storeAsyncFrame(deviceId, *r);
+        asyncReceived += frameResponses;
         continue;
       }
       if (frameClass != FrameClass::Response) {
@@ -138,6 +145,10 @@ std::int32_t ApiSystem::ReceiveResponse(std::int32_t deviceId, std::int32_t inde
     // Later responses of the frame already read (the batch path).
     GetDecodedFrameInfo(deviceId, count);
     result = GetDecodedResponse(deviceId, index, response);
+  }
+  if (result == rc::NoResponse && asyncReceived > 0) {
+    errors_.AddErrorDetail(deviceId, std::to_string(asyncReceived) +
+                                         " asynchronous responses arrived meanwhile; they are buffered.");
   }
   if (result != rc::Ok) {
     bool isSent = false;

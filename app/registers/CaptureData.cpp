@@ -1,6 +1,6 @@
 #include "app/registers/CaptureData.h"
 
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/utility/NumberText.h"
 

@@ -12,7 +12,7 @@
 //  16 4N  N pairs of signed 16-bit (voltage, current)
 #pragma once
 
-#include "app/protocol/DeviceErrors.h"
+#include "app/diagnostics/DeviceErrors.h"
 #include "app/protocol/modApiSystem.h"
 
 #include <cstddef>

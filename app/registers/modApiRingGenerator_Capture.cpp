@@ -1,5 +1,5 @@
 // Waveform capture settings, trigger and status, registers 50 to 52.
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/registers/modApiRingGenerator.h"
 

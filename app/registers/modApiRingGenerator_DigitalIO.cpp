@@ -1,5 +1,5 @@
 // Digital outputs (registers 39 to 41) and inputs (42, 43).
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/registers/modApiRingGenerator.h"
 

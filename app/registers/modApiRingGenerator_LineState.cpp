@@ -1,5 +1,5 @@
 // Line state and off-hook detection, registers 30 to 32.
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/registers/modApiRingGenerator.h"
 

@@ -1,5 +1,5 @@
 // Measurements: settings (register 33), readings (34) and min/max reset (37).
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/registers/modApiRingGenerator.h"
 

@@ -1,5 +1,5 @@
 // The cadence sequencer, registers 9 to 11.
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/registers/modApiRingGenerator.h"
 

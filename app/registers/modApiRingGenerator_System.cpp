@@ -1,5 +1,5 @@
 // System and housekeeping registers 1 to 8 and the high-voltage supply (20).
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/registers/RegisterConstants.h"
 #include "app/registers/modApiRingGenerator.h"

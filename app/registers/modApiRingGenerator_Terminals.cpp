@@ -1,5 +1,5 @@
 // Terminal switches and the feed resistor, registers 44 to 47.
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterCommands.h"
 #include "app/registers/modApiRingGenerator.h"
 

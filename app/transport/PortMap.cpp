@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace kv {
 
@@ -26,7 +28,7 @@ int trailingNumber(const std::string &name) {
 
 } // namespace
 
-PortMap::PortMap() : PortMap(processEnv, nullptr, scanSerialDevices) {}
+PortMap::PortMap() : PortMap(processEnv, nullptr, [] { return scanSerialDevices(); }) {}
 
 PortMap::PortMap(EnvLookup env, IniLookup ini, DeviceScan scan)
     : env_(std::move(env)), ini_(std::move(ini)), scan_(std::move(scan)) {}
@@ -79,24 +81,46 @@ std::string PortMap::source(int portNumber) const {
 }
 
 std::vector<std::string> PortMap::scanSerialDevices() {
+  return scanSerialDevices("/dev", "/sys");
+}
+
+std::vector<std::string> PortMap::scanSerialDevices(const std::string &devDir, const std::string &sysDir) {
   namespace fs = std::filesystem;
+  const fs::path ttyClass = fs::path(sysDir) / "class" / "tty";
+  // Probing the console would open the machine's own terminal line.
+  std::set<std::string> console;
+  {
+    std::ifstream active(ttyClass / "console" / "active");
+    std::string name;
+    while (active >> name) {
+      console.insert(name);
+    }
+  }
+  // A legacy port number the kernel reserves without a UART (type 0) opens, or
+  // fails, but never reaches an instrument.
+  auto hasNoUart = [&](const std::string &name) {
+    std::ifstream type(ttyClass / name / "type");
+    int value = -1;
+    return (type >> value) && value == 0;
+  };
   std::vector<std::string> result;
   for (const char *prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
+    const std::size_t prefixLength = std::char_traits<char>::length(prefix);
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto &entry : fs::directory_iterator("/dev", ec)) {
+    for (const auto &entry : fs::directory_iterator(devDir, ec)) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind(prefix, 0) == 0 && trailingNumber(name) >= 0 &&
-          name.size() > std::char_traits<char>::length(prefix) &&
-          std::all_of(name.begin() + static_cast<long>(std::char_traits<char>::length(prefix)), name.end(),
-                      [](char c) { return c >= '0' && c <= '9'; })) {
+      if (name.rfind(prefix, 0) == 0 && name.size() > prefixLength &&
+          std::all_of(name.begin() + static_cast<long>(prefixLength), name.end(),
+                      [](char c) { return c >= '0' && c <= '9'; }) &&
+          console.count(name) == 0 && !hasNoUart(name)) {
         names.push_back(name);
       }
     }
     std::sort(names.begin(), names.end(),
               [](const std::string &a, const std::string &b) { return trailingNumber(a) < trailingNumber(b); });
     for (const auto &n : names) {
-      result.push_back("/dev/" + n);
+      result.push_back((fs::path(devDir) / n).string());
     }
   }
   return result;

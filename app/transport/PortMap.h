@@ -5,7 +5,8 @@
 //   2. the environment variable KV5220_PORT_<n>;
 //   3. the INI file, section "Ports", key "COM<n>";
 //   4. the default: the n-th serial device found in /dev, in the order
-//      ttyUSB*, ttyACM*, ttyS* (each by its number).
+//      ttyUSB*, ttyACM*, ttyS* (each by its number), leaving out the legacy
+//      ttyS nodes that have no UART behind them and the system console.
 // An empty result means the number has no device.
 #pragma once
 
@@ -46,6 +47,10 @@ public:
 
   // The serial device nodes present in /dev, in default port order.
   static std::vector<std::string> scanSerialDevices();
+  // The same from other roots: `devDir` holds the nodes, `sysDir` the sysfs
+  // tree that says which ttyS nodes have a UART ("class/tty/<name>/type" is 0
+  // when not) and which devices are the active console ("class/tty/console/active").
+  static std::vector<std::string> scanSerialDevices(const std::string &devDir, const std::string &sysDir);
 
 private:
   std::optional<std::string> lookup(int portNumber, std::string *source) const;

@@ -114,7 +114,26 @@ std::string describePortErrno(int err, const std::string &devicePath) {
   }
 }
 
-int openSerialDevice(const std::string &path) {
+struct SavedTerminal {
+  termios settings{};
+};
+
+void SavedTerminalDeleter::operator()(SavedTerminal *saved) const {
+  delete saved;
+}
+
+namespace {
+
+// The terminal this program runs in (its controlling terminal, "/dev/tty"):
+// commands written there would land on the user's screen.
+bool isOwnTerminal(int fd) {
+  pid_t session = 0;
+  return ::ioctl(fd, TIOCGSID, &session) == 0 && session == ::getsid(0);
+}
+
+// Opens the node and checks that it is a terminal this program may take.
+// Changes nothing on the device.
+int openUnchanged(const std::string &path, std::string *why) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     return -1;
@@ -127,14 +146,36 @@ int openSerialDevice(const std::string &path) {
   if (!::isatty(fd)) {
     return fail(ENOTTY);
   }
+  if (isOwnTerminal(fd)) {
+    if (why != nullptr) {
+      *why = path + " is the terminal this program runs in, not a serial port for the instrument.";
+    }
+    return fail(EBUSY);
+  }
   // flock keeps two programs off one instrument even for root, whom TIOCEXCL does not stop.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     return fail(errno == EWOULDBLOCK ? EBUSY : errno);
   }
-  termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) {
+  return fd;
+}
+
+} // namespace
+
+int openSerialDevice(const std::string &path, SavedTerminalPtr *saved, std::string *why) {
+  const int fd = openUnchanged(path, why);
+  if (fd < 0) {
+    return -1;
+  }
+  auto fail = [fd](int err) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  };
+  termios before{};
+  if (::tcgetattr(fd, &before) != 0) {
     return fail(errno);
   }
+  termios tio = before;
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
   tio.c_cflag |= CS8 | CREAD | CLOCAL;
@@ -144,10 +185,37 @@ int openSerialDevice(const std::string &path) {
   ::cfsetispeed(&tio, B115200);
   ::cfsetospeed(&tio, B115200);
   if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-    return fail(errno);
+    const int err = errno;
+    ::tcsetattr(fd, TCSANOW, &before);
+    return fail(err);
   }
   ::ioctl(fd, TIOCEXCL); // best effort: not every driver supports it
+  if (saved != nullptr) {
+    saved->reset(new SavedTerminal{before});
+  }
   return fd;
+}
+
+void closeSerialDevice(int fd, const SavedTerminal *saved) {
+  if (fd < 0) {
+    return;
+  }
+  ::ioctl(fd, TIOCNXCL);
+  if (saved != nullptr) {
+    // Whatever the device had before, hang-up on close included; a device
+    // that vanished cannot take it, and is closed all the same.
+    ::tcsetattr(fd, TCSANOW, &saved->settings);
+  }
+  ::close(fd);
+}
+
+bool probeSerialDevice(const std::string &path) {
+  const int fd = openUnchanged(path, nullptr);
+  if (fd < 0) {
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 CommTransport::CommTransport(ErrorQueue &errors, CommLog &log, PortMap &ports)
@@ -183,12 +251,10 @@ std::int32_t CommTransport::EnumeratePorts(std::vector<std::string> &names) {
     if (path.empty() || isHeldHere(path)) {
       continue;
     }
-    const int fd = openSerialDevice(path); // the probe: opened and closed within the listing
-    if (fd < 0) {
-      continue;
+    // The probe: opened and closed within the listing, its settings untouched.
+    if (probeSerialDevice(path)) {
+      names.push_back(portNameFor(n));
     }
-    ::close(fd);
-    names.push_back(portNameFor(n));
   }
   return static_cast<std::int32_t>(names.size());
 }
@@ -230,7 +296,7 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
   }
   if (rec->IsOpen) {
     // A record is never reused while open: the caller closes first, so this only guards the descriptor.
-    ::close(rec->fd);
+    closeSerialDevice(rec->fd, rec->saved.get());
   }
   *rec = PortRecord{};
 
@@ -259,11 +325,12 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
                        "Port access error:  " + describePortErrno(EBUSY, path));
     return rc::PortErrorBase + EBUSY;
   }
-  const int fd = openSerialDevice(path);
+  std::string why;
+  const int fd = openSerialDevice(path, &rec->saved, &why);
   if (fd < 0) {
     const int err = errno;
     errors_.RaiseError(deviceId, rc::PortErrorBase + err,
-                       "Port access error:  " + describePortErrno(err, path));
+                       "Port access error:  " + (why.empty() ? describePortErrno(err, path) : why));
     return rc::PortErrorBase + err;
   }
   rec->fd = fd;
@@ -277,16 +344,17 @@ void CommTransport::ClosePort(std::int32_t deviceId) {
   PortRecord *rec = rowFor(deviceId);
   if (rec != nullptr && rec->IsOpen) {
     rec->IsOpen = false;
-    ::close(rec->fd);
+    closeSerialDevice(rec->fd, rec->saved.get());
     rec->fd = -1;
     rec->devicePath.clear();
+    rec->saved.reset();
   }
 }
 
 void CommTransport::CloseAll() {
   for (PortRecord &rec : records_) {
     if (rec.IsOpen) {
-      ::close(rec.fd);
+      closeSerialDevice(rec.fd, rec.saved.get());
       rec = PortRecord{};
     }
   }

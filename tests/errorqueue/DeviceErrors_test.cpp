@@ -1,4 +1,4 @@
-#include "app/protocol/DeviceErrors.h"
+#include "app/diagnostics/DeviceErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -293,6 +293,63 @@ TEST(FrameDecoder, TimeOutInsideAnEscapeOrBlockDoesNotStallLaterFrames) {
   }
 }
 
+// Each byte restarts the silence limit; the transaction's deadline does not
+// move. Bytes that trickle in (one frame that never ends) and whole frames that
+// keep coming both stop at the deadline.
+TEST(FrameDecoder, TheTransactionDeadlineEndsAWaitThatBytesKeepAlive) {
+  constexpr std::int64_t kDeadline = kv::FrameDecoder::kResponseDeadlineMs;
+  static_assert(kDeadline > kv::FrameDecoder::kSilenceLimitMs);
+
+  DecoderWorld trickle;
+  kv::WaitTimer sent;
+  sent.StartWaitTimer(trickle.clock);
+  trickle.ctx.responseTimer = &sent;
+  const std::int64_t start = trickle.clock.now;
+  trickle.link.arrive("$'a");
+  for (int i = 0; i < 100; ++i) {
+    trickle.link.arrive("b", 150); // never silent for 200 ms, never ends
+  }
+  EXPECT_EQ(trickle.decode(), 34);
+  EXPECT_EQ(trickle.clock.now - start, kDeadline);
+  const auto errors = drainErrors(trickle.errors, 1);
+  ASSERT_EQ(errors.size(), 1u);
+  const auto lines = detailLines(errors[0].detail);
+  EXPECT_EQ(lines[0], "Waited " + std::to_string(kDeadline) +
+                          " ms in all for the response: bytes kept arriving, but the response frame did not.");
+  EXPECT_EQ(lines[1].rfind("Frame decoder:  Class 1, State 3,", 0), 0u) << lines[1];
+  // The frame being read is kept: later bytes complete it.
+  EXPECT_EQ(trickle.decoder.State, kv::FrameDecoder::TextField);
+  trickle.ctx.responseTimer = nullptr;
+  trickle.link.arrive("\r");
+  EXPECT_EQ(trickle.decode(), 0);
+  EXPECT_EQ(trickle.responses().size(), 1u);
+
+  // Whole notices every 100 ms: each call decodes one until the deadline has
+  // passed; then the call stops before reading again, the remaining notices wait.
+  DecoderWorld notices;
+  notices.ctx.responseTimer = &sent;
+  sent.StartWaitTimer(notices.clock);
+  for (int i = 0; i < 100; ++i) {
+    notices.link.arrive("!'n" + std::to_string(i) + "\r", 100);
+  }
+  int decoded = 0;
+  std::int32_t result = 0;
+  while ((result = notices.decode()) == 0 && decoded < 100) {
+    ++decoded;
+  }
+  EXPECT_EQ(result, 34);
+  EXPECT_EQ(decoded, kDeadline / 100);
+  EXPECT_EQ(notices.decoder.State, kv::FrameDecoder::StartMarker);
+
+  // Without a deadline (a decoder used outside a transaction) only silence ends the wait.
+  DecoderWorld unbounded;
+  for (int i = 0; i < 30; ++i) {
+    unbounded.link.arrive(i == 0 ? "$'a" : "b", 150);
+  }
+  unbounded.link.arrive("\r", 150);
+  EXPECT_EQ(unbounded.decode(), 0);
+}
+
 TEST(FrameDecoder, BlockThatIsTheLastThingSentTimesOut) {
   DecoderWorld w;
   w.link.arrive(std::string("!\x1b\x02\x00\0\0\0\0ab", 10));

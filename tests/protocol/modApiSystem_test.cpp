@@ -3,6 +3,7 @@
 #include "app/protocol/modApiSystem.h"
 #include "protocol/ScriptedLink.h"
 #include "protocol/ScriptedPeer.h"
+#include "sim/Simulator.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +400,47 @@ TEST(ApiSystem, PortClosedUnderTheConnectionGives1003) {
   EXPECT_EQ(detailLines(errors[0].detail),
             (std::vector<std::string>{"Port ID# 1 is not open.", "Sending command frame.",
                                       "Sending 'GET' command to register # 5"}));
+}
+
+// A lost response while the instrument keeps sending notices: each notice
+// restarts the silence limit, so only the transaction's deadline ends the wait.
+TEST(ApiSystem, ALostResponseAmongSteadyNoticesEndsAtTheDeadline) {
+  kvsim::SimulatorOptions o;
+  o.errorEveryMs = 50;
+  o.faults.dropEvery = 2; // the identity read is answered, the GET after it is not
+  kvsim::Simulator sim(o);
+  std::string startError;
+  ASSERT_TRUE(sim.start(&startError)) << startError;
+  kv::CommLog log;
+  kv::PortMap ports{nullptr, nullptr, nullptr};
+  kv::ApiSystem api{log, ports, kv::SystemClock::instance()};
+  ports.setOverride(1, sim.slavePath());
+  std::int32_t id = 0;
+  ASSERT_EQ(api.OpenDevice("COM: 1", id), 0);
+  ASSERT_EQ(api.ClearAsync(id), 0); // notices that came with the identity read
+  kv::ParameterList p;
+  EXPECT_EQ(api.CommandGet(id, true, 21, "N", p), 34);
+  const auto errors = drainErrors(api.errors(), id);
+  ASSERT_EQ(errors.size(), 1u);
+  const auto lines = detailLines(errors[0].detail);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Waited " + std::to_string(kv::FrameDecoder::kResponseDeadlineMs) +
+                          " ms in all for the response: bytes kept arriving, but the response frame did not.");
+  EXPECT_EQ(lines[1].rfind("Frame decoder:  ", 0), 0u);
+  // The notices read meanwhile are kept for the main loop.
+  std::int32_t buffered = 0;
+  ASSERT_EQ(api.GetAsyncCount(id, buffered), 0);
+  EXPECT_GT(buffered, 1);
+  EXPECT_EQ(lines[2], std::to_string(buffered) + " asynchronous responses arrived meanwhile; they are buffered.");
+  EXPECT_EQ(lines[3], "Frame '?21:@2' was sent: True");
+  kv::ResponseKind kind{};
+  std::string description;
+  ASSERT_EQ(api.GetAsyncResponse(id, 0, kind, p, description), 0);
+  EXPECT_EQ(kind, kv::ResponseKind::SystemError);
+  // The connection goes on: the next frame is answered.
+  EXPECT_EQ(api.CommandGet(id, true, 21, "N", p), 0);
+  EXPECT_EQ(kv::parameterNumber(p.Values[0]), 20);
+  sim.stop();
 }
 
 } // namespace

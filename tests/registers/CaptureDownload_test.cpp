@@ -1,6 +1,6 @@
 // DownloadCapture end to end: a real capture from the simulated instrument,
 // and a scripted instrument for the answers a well-behaved one never gives.
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/CaptureData.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "protocol/ScriptedPeer.h"

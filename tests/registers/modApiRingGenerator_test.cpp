@@ -1,6 +1,6 @@
 // The register accessors end to end: the real connection object and serial
 // transport against the simulated instrument on a pseudo-terminal.
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterConstants.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "registers/SimWorld.h"

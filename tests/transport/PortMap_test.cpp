@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
-TEST(PortMap, SourcesWinInTheDocumentedOrder) {
+TEST(PortMap, OverrideThenEnvironmentThenIniThenDevicesFound) {
   std::map<std::string, std::string> env{{"KV5220_PORT_2", "/dev/envtwo"}, {"KV5220_PORT_3", "/dev/envthree"}};
   std::map<std::string, std::string> ini{{"COM3", "/dev/inithree"}, {"COM4", "/dev/inifour"}};
   kv::PortMap map(
@@ -56,6 +59,36 @@ TEST(PortMap, ScanOrdersDevicesByKindThenNumber) {
   for (std::size_t i = 1; i < found.size(); ++i) {
     EXPECT_FALSE(found[i].rfind("/dev/ttyUSB", 0) == 0 && found[i - 1].rfind("/dev/ttyS", 0) == 0);
   }
+}
+
+TEST(PortMap, ScanLeavesOutPortsWithoutAUartAndTheConsole) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kv-portmap-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path dev = root / "dev";
+  const fs::path tty = root / "sys" / "class" / "tty";
+  fs::create_directories(dev);
+  for (const char *name :
+       {"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyS10", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySx", "ttyS", "tty0"}) {
+    std::ofstream(dev / name).put('\n');
+  }
+  auto sysfs = [&](const std::string &name, const std::string &file, const std::string &text) {
+    fs::create_directories(tty / name);
+    std::ofstream(tty / name / file) << text;
+  };
+  sysfs("console", "active", "tty0 ttyS0\n"); // the machine's console is on ttyS0
+  sysfs("ttyS0", "type", "4\n");
+  sysfs("ttyS1", "type", "0\n"); // a legacy number with no UART behind it
+  sysfs("ttyS2", "type", "4\n");
+  sysfs("ttyS10", "type", "4\n");
+  // ttyS3 has no type file: nothing says it lacks a UART.
+  const auto found = kv::PortMap::scanSerialDevices(dev.string(), (root / "sys").string());
+  std::vector<std::string> expected;
+  for (const char *name : {"ttyUSB0", "ttyUSB1", "ttyACM0", "ttyS2", "ttyS3", "ttyS10"}) {
+    expected.push_back((dev / name).string());
+  }
+  EXPECT_EQ(found, expected);
+  fs::remove_all(root);
 }
 
 } // namespace

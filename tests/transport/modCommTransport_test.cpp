@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <memory>
@@ -246,6 +248,110 @@ TEST(CommTransport, OpenAndCloseAreLogged) {
   EXPECT_NE(text.find("    Comm: (8) Attempt to open port:  ID=9, Name=COM: 1"), std::string::npos) << text;
   ASSERT_TRUE(w.log.FormatCommLogEntry(text, kind, colour));
   EXPECT_NE(text.find("Close port:  ID=9"), std::string::npos) << text;
+}
+
+// A port in the state a shell or another program leaves it: line editing,
+// echo, hang-up on close, 9600 bit/s.
+void makeCooked(int master) {
+  termios tio{};
+  ASSERT_EQ(::tcgetattr(master, &tio), 0);
+  tio.c_lflag |= ICANON | ECHO | ISIG;
+  tio.c_oflag |= OPOST | ONLCR;
+  tio.c_cflag |= HUPCL;
+  ::cfsetispeed(&tio, B9600);
+  ::cfsetospeed(&tio, B9600);
+  ASSERT_EQ(::tcsetattr(master, TCSANOW, &tio), 0);
+}
+
+struct Settings {
+  bool canonical, echo, hangUp;
+  speed_t speed;
+  bool operator==(const Settings &) const = default;
+};
+
+// The settings of the slave side, as the master sees them.
+Settings settingsOf(int master) {
+  termios tio{};
+  EXPECT_EQ(::tcgetattr(master, &tio), 0);
+  return {(tio.c_lflag & ICANON) != 0, (tio.c_lflag & ECHO) != 0, (tio.c_cflag & HUPCL) != 0,
+          ::cfgetospeed(&tio)};
+}
+
+TEST(CommTransport, ClosingPutsBackTheSettingsThePortHadBefore) {
+  Pty pty;
+  makeCooked(pty.master);
+  const Settings before = settingsOf(pty.master);
+  ASSERT_EQ(before, (Settings{true, true, true, B9600}));
+  World w;
+  w.ports.setOverride(1, pty.slavePath);
+  ASSERT_EQ(w.transport.OpenPort(1, "COM: 1"), 0);
+  EXPECT_EQ(settingsOf(pty.master), (Settings{false, false, false, B115200}));
+  w.transport.ClosePort(1);
+  EXPECT_EQ(settingsOf(pty.master), before);
+
+  // The same when the connection object goes away with the port open.
+  {
+    World owner;
+    owner.ports.setOverride(1, pty.slavePath);
+    ASSERT_EQ(owner.transport.OpenPort(1, "COM: 1"), 0);
+  }
+  EXPECT_EQ(settingsOf(pty.master), before);
+}
+
+TEST(CommTransport, ListingProbesWithoutChangingAPort) {
+  Pty pty;
+  makeCooked(pty.master);
+  const Settings before = settingsOf(pty.master);
+  World w;
+  w.ports.setOverride(4, pty.slavePath);
+  std::vector<std::string> names;
+  EXPECT_EQ(w.transport.EnumeratePorts(names), 1);
+  EXPECT_EQ(names, std::vector<std::string>{"COM: 4"});
+  EXPECT_EQ(settingsOf(pty.master), before);
+  EXPECT_TRUE(kv::probeSerialDevice(pty.slavePath));
+  EXPECT_EQ(settingsOf(pty.master), before);
+}
+
+// In a child process that makes the pseudo-terminal its controlling terminal
+// (as a shell's terminal is), opening it as a port is refused: the frames
+// would land on the user's screen.
+TEST(CommTransport, TheTerminalTheProgramRunsInIsNoPort) {
+  Pty pty;
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(report[0]);
+    ::setsid();
+    const int ctty = ::open(pty.slavePath.c_str(), O_RDWR); // becomes the controlling terminal
+    std::string text = ctty < 0 ? "no controlling terminal" : "";
+    for (const std::string &path : {pty.slavePath, std::string("/dev/tty")}) {
+      std::string why;
+      const int fd = kv::openSerialDevice(path, nullptr, &why);
+      text += (fd < 0 ? std::to_string(errno) : std::string("opened")) + "|" + why + "\n";
+      text += std::string(kv::probeSerialDevice(path) ? "listed" : "not listed") + "\n";
+    }
+    const ssize_t ignored = ::write(report[1], text.data(), text.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string text;
+  char buf[512];
+  ssize_t n = 0;
+  while ((n = ::read(report[0], buf, sizeof buf)) > 0) {
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(text, std::to_string(EBUSY) + "|" + pty.slavePath +
+                      " is the terminal this program runs in, not a serial port for the instrument.\n"
+                      "not listed\n" +
+                      std::to_string(EBUSY) +
+                      "|/dev/tty is the terminal this program runs in, not a serial port for the instrument.\n"
+                      "not listed\n");
 }
 
 } // namespace

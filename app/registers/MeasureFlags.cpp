@@ -1,6 +1,6 @@
-#include "cli/MeasureFlags.h"
+#include "app/registers/MeasureFlags.h"
 
-namespace kvcli {
+namespace kv {
 
 LevelFlags levelFlags(std::int32_t word) {
   return {(word & kFlagOutOfRange) != 0};
@@ -15,4 +15,4 @@ PhaseFlags phaseFlags(std::int32_t word) {
   return {(word & (kFlagInvalidA | kFlagInvalidB | kFlagPhaseInvalid)) != 0};
 }
 
-} // namespace kvcli
+} // namespace kv

@@ -1,4 +1,5 @@
-// Result codes of the protocol layer and their fixed texts.
+// Result codes of the link and their fixed texts: one table shared by the
+// transport, the protocol and the register layers.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 
 namespace kv {
 

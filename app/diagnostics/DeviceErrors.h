@@ -1,9 +1,11 @@
-// The per-device error queue: every failing protocol operation queues its
-// result code with detail lines; the main loop fetches them oldest first.
+// The per-device error queue: every failing operation of the link (transport,
+// protocol, registers, capture decoding) queues its result code with detail
+// lines; the main loop fetches them oldest first. It sits below the transport
+// beside the communication log, so that every layer above can raise through it.
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
-#include "app/protocol/ResultCodes.h"
+#include "app/diagnostics/ResultCodes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,15 +1,15 @@
-// The bits of the measurement flag words that mean something to a reader,
-// by name. Voltage and current flags: 2 out of range (the reading is pinned to
-// the end of the meter). Resistance and impedance flags: 1 and 8 invalid, 4 no
-// new value, 32 lower bound (the value is at least this). Phase flags: 1, 8
-// and 16 invalid.
+// The bits of the measurement flag words that mean something to a reader, by
+// name: one copy for the measurement panel and kv5220. Voltage and current
+// flags: 2 out of range (the reading is pinned to the end of the meter).
+// Resistance and impedance flags: 1 and 8 invalid, 4 no new value, 32 lower
+// bound (the value is at least this). Phase flags: 1, 8 and 16 invalid.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace kvcli {
+namespace kv {
 
 inline constexpr std::int32_t kFlagOutOfRange = 2;
 inline constexpr std::int32_t kFlagInvalidA = 1;
@@ -34,4 +34,4 @@ LevelFlags levelFlags(std::int32_t word);
 ValueFlags valueFlags(std::int32_t word);
 PhaseFlags phaseFlags(std::int32_t word);
 
-} // namespace kvcli
+} // namespace kv

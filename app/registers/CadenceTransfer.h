@@ -1,6 +1,6 @@
-// Transferring a compiled cadence and starting and stopping ringing, the way
-// the generator panel of Kv5220Ctl does it, so that the bench and the desktop
-// leave the instrument in the same state.
+// Transferring a compiled cadence to the sequencer, and starting and stopping
+// ringing: one copy for the generator panel and kv5220, so that the desktop
+// and the bench leave the instrument in the same state.
 #pragma once
 
 #include "app/protocol/modApiSystem.h"
@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string>
 
-namespace kvcli {
+namespace kv {
 
+// The sequencer text goes out in chunks of at most this many characters.
 inline constexpr std::size_t kSequenceChunk = 128;
 
 struct SequenceTransfer {
@@ -23,12 +24,15 @@ struct SequenceTransfer {
 
 // Stops the sequencer and the generator, sends the text in chunks of at most
 // 128 characters (the first replaces the sequencer text, the others append),
-// then compares the count the instrument holds with the count sent.
-SequenceTransfer LoadSequence(kv::ApiSystem &api, std::int32_t DeviceID, const std::string &SequencerText);
+// then compares the count the instrument holds with the count sent. A failed
+// count read leaves the transfer incomplete with its result code (the error
+// is queued on the device); `message` then says so, and a window that lists
+// the queued errors may show it only when `result` is 0.
+SequenceTransfer LoadSequence(ApiSystem &api, std::int32_t DeviceID, const std::string &SequencerText);
 
 // Stops the sequencer and the generator, then runs the sequencer when
 // IsEnabled. Every step is sent; the result is the first failing code, 0 when
 // all succeeded.
-std::int32_t SetState(kv::ApiSystem &api, std::int32_t DeviceID, bool IsEnabled);
+std::int32_t SetState(ApiSystem &api, std::int32_t DeviceID, bool IsEnabled);
 
-} // namespace kvcli
+} // namespace kv

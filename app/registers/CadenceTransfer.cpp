@@ -1,10 +1,10 @@
-#include "cli/CadenceTransfer.h"
+#include "app/registers/CadenceTransfer.h"
 
 #include "app/registers/modApiRingGenerator.h"
 
 #include <algorithm>
 
-namespace kvcli {
+namespace kv {
 
 namespace {
 
@@ -16,29 +16,29 @@ void keepFirstFailure(std::int32_t &first, std::int32_t result) {
 
 } // namespace
 
-std::int32_t SetState(kv::ApiSystem &api, std::int32_t DeviceID, bool IsEnabled) {
+std::int32_t SetState(ApiSystem &api, std::int32_t DeviceID, bool IsEnabled) {
   std::int32_t first = 0;
-  keepFirstFailure(first, kv::SequencerControl(api, DeviceID, kv::kSequencerStop));
-  keepFirstFailure(first, kv::SetGeneratorState(api, DeviceID, 0));
+  keepFirstFailure(first, SequencerControl(api, DeviceID, kSequencerStop));
+  keepFirstFailure(first, SetGeneratorState(api, DeviceID, 0));
   if (IsEnabled) {
-    keepFirstFailure(first, kv::SequencerControl(api, DeviceID, kv::kSequencerRun));
+    keepFirstFailure(first, SequencerControl(api, DeviceID, kSequencerRun));
   }
   return first;
 }
 
-SequenceTransfer LoadSequence(kv::ApiSystem &api, std::int32_t DeviceID, const std::string &SequencerText) {
+SequenceTransfer LoadSequence(ApiSystem &api, std::int32_t DeviceID, const std::string &SequencerText) {
   SequenceTransfer t;
   SetState(api, DeviceID, false);
   // Chunk results are not checked one by one: the count check below catches a lost chunk.
   for (std::size_t at = 0; at < SequencerText.size(); at += kSequenceChunk) {
     const std::size_t length = std::min(kSequenceChunk, SequencerText.size() - at);
-    kv::WriteSequencerText(api, DeviceID, at > 0, SequencerText.substr(at, length));
+    WriteSequencerText(api, DeviceID, at > 0, SequencerText.substr(at, length));
   }
   if (SequencerText.empty()) {
-    kv::WriteSequencerText(api, DeviceID, false, SequencerText);
+    WriteSequencerText(api, DeviceID, false, SequencerText);
   }
   t.sent = static_cast<std::int32_t>(SequencerText.size());
-  t.result = kv::GetSequencerTextInfo(api, DeviceID, t.held, t.space);
+  t.result = GetSequencerTextInfo(api, DeviceID, t.held, t.space);
   if (t.result != 0) {
     t.message = "Unable to read how much of the ringing cadence the instrument holds.";
     return t;
@@ -52,4 +52,4 @@ SequenceTransfer LoadSequence(kv::ApiSystem &api, std::int32_t DeviceID, const s
   return t;
 }
 
-} // namespace kvcli
+} // namespace kv
