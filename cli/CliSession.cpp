@@ -7,6 +7,7 @@
 #include "app/utility/XdgKnownFolders.h"
 #include "app/utility/cls_BigLib.h"
 #include "cli/CliText.h"
+#include "cli/PortDescription.h"
 
 #include <cstdlib>
 
@@ -80,14 +81,48 @@ int CliSession::choosePort(std::string &portName) {
       return kExitOk;
     }
   }
+  // Nothing chosen: only a port that is plainly meant for an instrument gets
+  // an identity request, never whatever happens to open first (a modem, a
+  // console, another device on a motherboard port).
   std::vector<std::string> names;
   api_.ListPorts(names);
-  if (names.empty()) {
-    emitError("no serial port found; name one with --port \"COM: n\" or a device path, or use --simulate");
-    return kExitNoInstrument;
+  std::vector<std::string> candidates;
+  std::vector<std::string> others;
+  for (const std::string &name : names) {
+    const int n = kv::CommTransport::portNumberOf(name);
+    const std::string path = ports_.devicePath(n);
+    const bool mapped = ports_.source(n) != "default";
+    const std::string description = describeSerialDevice(path);
+    const std::string entry = name + " (" + path + (description.empty() ? "" : ", " + description) + ")";
+    if (mapped || isUsbSerialAdapter(path)) {
+      candidates.push_back(entry);
+      portName = name;
+    } else {
+      others.push_back(entry);
+    }
   }
-  portName = names.front();
-  return kExitOk;
+  if (candidates.size() == 1) {
+    return kExitOk;
+  }
+  portName.clear();
+  auto joined = [](const std::vector<std::string> &items) {
+    std::string text;
+    for (const std::string &item : items) {
+      text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+  };
+  const std::string howToChoose =
+      "name the instrument's port with --port \"COM: n\" or a device path such as /dev/ttyUSB0";
+  if (candidates.empty()) {
+    std::string message = "no USB serial adapter found and no port mapped (KV5220_PORT_<n>, or [Ports] in " +
+                          (iniPath_.empty() ? std::string("the INI file") : iniPath_) + ")";
+    message += others.empty() ? "; no serial port can be opened at all" : "; other ports: " + joined(others);
+    emitError(message + ".\nkv5220: " + howToChoose + ", or use --simulate.");
+  } else {
+    emitError("several ports could be the instrument's: " + joined(candidates) + ".\nkv5220: " + howToChoose + ".");
+  }
+  return kExitNoInstrument;
 }
 
 int CliSession::connect() {
@@ -121,12 +156,12 @@ int CliSession::connect() {
 }
 
 std::string CliSession::devicePath() const {
-  PortChoice choice;
+  std::int32_t number = 0;
   std::string ignored;
-  if (portName_.empty() || !parsePortArgument(portName_, choice, ignored)) {
+  if (kv::CommTransport::ParsePortName(portName_, number, ignored) != kv::rc::Ok) {
     return {};
   }
-  return ports_.devicePath(choice.number);
+  return ports_.devicePath(number);
 }
 
 std::vector<QueuedError> CliSession::takeErrors() {

@@ -35,8 +35,10 @@ public:
   // was printed.
   int prepare();
   // prepare(), then opens the chosen port: --port, else the port the program
-  // saved ("Connection"/"PortName" of its INI file), else the first port
-  // found. 0, or an exit status after the cause was printed.
+  // saved ("Connection"/"PortName" of its INI file), else the one port that
+  // is mapped explicitly (environment, INI) or is a USB serial adapter. None
+  // or several of those: the cause and the candidates are printed. 0, or an
+  // exit status after the cause was printed.
   int connect();
 
   kv::ApiSystem &api() { return api_; }

@@ -36,7 +36,9 @@ Commands:
 
 Global options (before or after the command):
   --port PORT   "COM: n" (1 to 20) or a device path such as /dev/ttyUSB0;
-                default: the port Kv5220Ctl last used, else the first found
+                default: the port Kv5220Ctl last used, else the one port
+                that is mapped (KV5220_PORT_<n>, INI "Ports") or is a USB
+                serial adapter; with none or several, kv5220 lists them
   --simulate    start the simulated instrument in this process and use it
   --ini FILE    the INI file to take port mappings ("Ports": COM1=/dev/...)
                 and the saved port ("Connection": PortName) from; default:

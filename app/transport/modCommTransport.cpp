@@ -259,6 +259,24 @@ std::int32_t CommTransport::EnumeratePorts(std::vector<std::string> &names) {
   return static_cast<std::int32_t>(names.size());
 }
 
+std::int32_t CommTransport::ParsePortName(const std::string &portName, std::int32_t &portNumber,
+                                          std::string &detail) {
+  portNumber = 0;
+  detail.clear();
+  const std::vector<std::string> pieces = splitAtBlanks(portName);
+  if (pieces.size() < 2) {
+    detail = "Not enough fields in specified port name:  " + portName;
+    return rc::InvalidPortName;
+  }
+  const std::string kind = upper(pieces[0]);
+  if (kind != "COM:") {
+    detail = "Unknown port name specified:  " + kind;
+    return rc::InvalidPortName;
+  }
+  portNumber = leadingNumber(pieces[1]);
+  return rc::Ok;
+}
+
 int CommTransport::portNumberOf(const std::string &listedName) {
   return listedName.rfind("COM: ", 0) == 0 ? leadingNumber(listedName.substr(5)) : 0;
 }
@@ -300,19 +318,14 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
   }
   *rec = PortRecord{};
 
-  const std::vector<std::string> pieces = splitAtBlanks(portName);
-  if (pieces.size() < 2) {
-    errors_.RaiseError(deviceId, rc::InvalidPortName,
-                       "Not enough fields in specified port name:  " + portName);
-    return rc::InvalidPortName;
-  }
-  const std::string kind = upper(pieces[0]);
-  if (kind != "COM:") {
-    errors_.RaiseError(deviceId, rc::InvalidPortName, "Unknown port name specified:  " + kind);
-    return rc::InvalidPortName;
+  std::int32_t portNumber = 0;
+  std::string detail;
+  if (const std::int32_t named = ParsePortName(portName, portNumber, detail); named != rc::Ok) {
+    errors_.RaiseError(deviceId, named, detail);
+    return named;
   }
   rec->PortKind = 0;
-  rec->PortNumber = leadingNumber(pieces[1]);
+  rec->PortNumber = portNumber;
   const std::string path = ports_.devicePath(rec->PortNumber);
   if (path.empty()) {
     errors_.RaiseError(deviceId, rc::PortErrorBase + ENODEV,

@@ -75,6 +75,11 @@ public:
   PortMap &portMap() { return ports_; }
 
   static std::string portNameFor(int portNumber) { return "COM: " + std::to_string(portNumber); }
+  // The naming rule OpenPort applies: the name split at every single blank
+  // has at least two pieces, the first is "COM:" in any case, and the port
+  // number is the leading digits of the second (0 when none). rc::Ok, or
+  // rc::InvalidPortName with the detail line that OpenPort queues.
+  static std::int32_t ParsePortName(const std::string &portName, std::int32_t &portNumber, std::string &detail);
   // The number of a name as the listing gives it ("COM: 7" -> 7); 0 for any other text.
   static int portNumberOf(const std::string &listedName);
 

@@ -73,15 +73,17 @@ TEST(CliArgs, PortNamesAndDevicePaths) {
     int number;
     const char *path;
   };
-  for (const Case &c : {Case{"COM: 3", 3, ""}, Case{"com:12", 12, ""}, Case{"COM20", 20, ""},
-                        Case{"7", 7, ""}, Case{"/dev/ttyUSB0", 0, "/dev/ttyUSB0"}}) {
+  // The transport's naming rule: "COM:" in any case, one blank, the number; more pieces are ignored.
+  for (const Case &c : {Case{"COM: 3", 3, ""}, Case{"com: 12", 12, ""}, Case{"COM: 20", 20, ""},
+                        Case{"COM: 3 x", 3, ""}, Case{"/dev/ttyUSB0", 0, "/dev/ttyUSB0"}}) {
     PortChoice p;
     std::string error;
     ASSERT_TRUE(parsePortArgument(c.text, p, error)) << c.text << ": " << error;
     EXPECT_EQ(p.number, c.number) << c.text;
     EXPECT_EQ(p.devicePath, c.path) << c.text;
   }
-  for (const char *bad : {"COM: 0", "COM: 21", "LPT: 1", "COM: 3 x", "", "ttyUSB0"}) {
+  for (const char *bad :
+       {"COM: 0", "COM: 21", "LPT: 1", "", "ttyUSB0", "com:12", "COM20", "7", "COM:  3", "COM:\t3"}) {
     PortChoice p;
     std::string error;
     EXPECT_FALSE(parsePortArgument(bad, p, error)) << bad;

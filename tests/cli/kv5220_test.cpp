@@ -377,7 +377,8 @@ TEST(Kv5220Ini, SavedPortAndPortMappingComeFromTheIniFile) {
   TempDir dir;
   const std::string ini =
       dir.file("Kv5220Ctl.ini", "[Connection]\nPortName=COM: 9\n\n[Ports]\nCOM9=/nonexistent/ttyFromIni\n");
-  const ToolRun run = runTool({"--ini", ini, "identify"});
+  // The clean environment hides every port number; port 9 is left to the INI file.
+  const ToolRun run = runTool({"--ini", ini, "identify"}, kvtest::withEnvironment({"KV5220_PORT_9"}));
   EXPECT_EQ(run.status, 3);
   EXPECT_THAT(run.err, HasSubstr("opening COM: 9 (/nonexistent/ttyFromIni) failed"));
   EXPECT_EQ(run.out, "");
