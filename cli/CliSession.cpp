@@ -26,13 +26,20 @@ CliSession::CliSession(GlobalOptions options)
   if (!iniPath_.empty()) {
     ports_.setIniLookup(kv::makeIniLookup(iniPath_));
   }
+  if (options_.verbose) {
+    // Each entry as it is added: a long exchange overruns the log's ring, and
+    // a line written at once also shows where a run stopped.
+    log_.setEntrySink([](const kv::CommLogEntry &entry) {
+      kv::RgbColour colour;
+      emitErrorText(escapedBytes(kv::FormatCommLogLine(entry, colour)) + "\n");
+    });
+  }
 }
 
 CliSession::~CliSession() {
   if (deviceId_ != 0) {
     api_.CloseDevice(deviceId_);
   }
-  flushLog();
   if (sim_) {
     sim_->stop();
   }
@@ -151,7 +158,6 @@ int CliSession::connect() {
     }
     return kExitNoInstrument;
   }
-  flushLog();
   return kExitOk;
 }
 
@@ -189,30 +195,13 @@ int CliSession::reportFailure(const std::string &what, std::int32_t result) {
     if (e.code != result) {
       text += "  result " + std::to_string(e.code) + " (" + e.text + ")\n";
     }
+    // Detail lines carry the instrument's own texts.
     for (const std::string &line : e.lines) {
-      text += "  " + line + "\n";
+      text += "  " + displayText(line) + "\n";
     }
   }
-  flushLog();
   emitErrorText(text);
   return kExitFailed;
-}
-
-void CliSession::flushLog() {
-  if (!options_.verbose) {
-    return;
-  }
-  std::string text;
-  std::string line;
-  std::int32_t kind = 0;
-  kv::RgbColour colour;
-  while (log_.FormatCommLogEntry(line, kind, colour)) {
-    text += line;
-    text += '\n';
-  }
-  if (!text.empty()) {
-    emitErrorText(text);
-  }
 }
 
 } // namespace kvcli

@@ -1,7 +1,8 @@
 // One run of kv5220 against an instrument: the communication log, the port
 // map, the connection object and, with --simulate, the simulated instrument in
 // this process. Opens the device, hands the queued errors out and, with
-// --verbose, copies the communication log to standard error.
+// --verbose, copies every communication log entry to standard error as it is
+// added.
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
@@ -56,8 +57,6 @@ public:
   // Prints "<what> failed: result n (text)" and the queued error details to
   // standard error; returns kExitFailed.
   int reportFailure(const std::string &what, std::int32_t result);
-  // With --verbose, writes the new communication log lines to standard error.
-  void flushLog();
 
 private:
   int choosePort(std::string &portName);

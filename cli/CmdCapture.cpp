@@ -151,7 +151,6 @@ int runCapture(const GlobalOptions &global, const Args &args) {
       if (const auto r = kv::GetCaptureStatus(api, id, current, state); r != 0) {
         return session.reportFailure("reading the capture state (GET 52)", r);
       }
-      session.flushLog();
       if (state == 4) {
         break;
       }
@@ -188,7 +187,6 @@ int runCapture(const GlobalOptions &global, const Args &args) {
   }
   // The data block has been taken; the buffer would otherwise keep it for the whole run.
   api.ClearAsync(id);
-  session.flushLog();
   const std::string csv = csvText(capture);
   if (out == nullptr) {
     std::fwrite(csv.data(), 1, csv.size(), stdout);

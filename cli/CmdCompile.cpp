@@ -71,10 +71,11 @@ int runCompile(const GlobalOptions &global, const Args &args) {
     if (at.line > 0) {
       line += std::to_string(at.line) + ":" + std::to_string(at.column) + ":";
     }
-    emitErrorText(line + " error: " + r.errorMsg + "\n");
+    emitErrorText(line + " error: " + displayScriptText(r.errorMsg) + "\n");
     return kExitFailed;
   }
-  const bool ok = emitLine("Name: " + r.name) && emitLine("Text: " + r.sequencerText);
+  const bool ok =
+      emitLine("Name: " + displayScriptText(r.name)) && emitLine("Text: " + displayScriptText(r.sequencerText));
   return ok ? kExitOk : kExitFailed;
 }
 

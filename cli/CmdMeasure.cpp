@@ -262,7 +262,6 @@ int runMeasure(const GlobalOptions &global, const Args &args) {
     if (r != 0) {
       return session.reportFailure("reading the measurements (DO 34)", r);
     }
-    session.flushLog();
     const std::vector<std::string> values = rowValues(s, average, units);
     if (format == "json") {
       JsonObject o;

@@ -154,7 +154,7 @@ int runRing(const GlobalOptions &global, const Args &args) {
     if (at.line > 0) {
       where += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
     }
-    emitErrorText(where + ": error: " + compiled.errorMsg + "\n");
+    emitErrorText(where + ": error: " + displayScriptText(compiled.errorMsg) + "\n");
     return kExitFailed;
   }
   const std::string name = compiled.name.empty() ? cadence.name : compiled.name;
@@ -181,10 +181,9 @@ int runRing(const GlobalOptions &global, const Args &args) {
   bool clip = false, lowVoltage = false, off = false;
   kv::GetSequencerState(api, id, seqState, position);
   kv::GetGeneratorState(api, id, genState, clip, lowVoltage, off);
-  session.flushLog();
   if (!global.json) {
     emitLine(
-        "Ringing \"" + name + "\" (" + std::to_string(transfer.sent) + " characters of sequencer text; " +
+        "Ringing \"" + displayScriptText(name) + "\" (" + std::to_string(transfer.sent) + " characters of sequencer text; " +
         (seqState == 2 ? std::string("sequencer running") : "sequencer state " + std::to_string(seqState)) +
         ").");
   }
@@ -197,7 +196,6 @@ int runRing(const GlobalOptions &global, const Args &args) {
       return session.reportFailure("stopping the sequencer", r);
     }
     stopped = true;
-    session.flushLog();
     if (!global.json) {
       emitLine(wasInterrupted ? "Interrupted: ringing stopped."
                               : "Stopped after " + numberText(seconds) + " s.");
@@ -240,7 +238,6 @@ int runStop(const GlobalOptions &global, const Args &args) {
   if (const std::int32_t r = kv::SetState(session.api(), session.deviceId(), false); r != 0) {
     return session.reportFailure("stopping the sequencer", r);
   }
-  session.flushLog();
   return emitLine(global.json ? JsonObject().boolean("stopped", true).str() : "Stopped.") ? kExitOk
                                                                                           : kExitFailed;
 }

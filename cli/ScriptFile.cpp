@@ -41,6 +41,10 @@ bool readScript(const std::string &file, std::string &text, std::string &error) 
     error = "cannot read '" + file + "': " + std::strerror(err);
     return false;
   }
+  // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the script.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+    text.erase(0, 3);
+  }
   return true;
 }
 

@@ -10,7 +10,8 @@ namespace kvcli {
 
 inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
-// The bytes of the script; false with a message naming the file.
+// The bytes of the script, without a UTF-8 byte-order mark at its start;
+// false with a message naming the file.
 bool readScript(const std::string &file, std::string &text, std::string &error);
 
 } // namespace kvcli
