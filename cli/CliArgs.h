@@ -21,11 +21,14 @@ inline constexpr int kExitNoInstrument = 3; // no connection to an instrument co
 inline constexpr int kExitInterrupted = 130;
 
 struct GlobalOptions {
-  std::string port; // "COM: n" or a device path; empty: the saved or first port
+  std::string port; // "COM: n" or a device path; empty: the saved or only candidate port
   std::string ini;  // the program's INI file; empty: the one in the configuration folder
   bool simulate = false;
   bool json = false;
   bool verbose = false;
+  // Not an option: readable while Ctrl-C or a termination request waits
+  // (openInterruptDescriptor); -1 when there is none.
+  int interruptFd = -1;
 };
 
 struct CommandLine {

@@ -7,9 +7,12 @@
 #include "app/utility/XdgKnownFolders.h"
 #include "app/utility/cls_BigLib.h"
 #include "cli/CliText.h"
+#include "cli/Interrupts.h"
 #include "cli/PortDescription.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace kvcli {
 
@@ -26,6 +29,7 @@ CliSession::CliSession(GlobalOptions options)
   if (!iniPath_.empty()) {
     ports_.setIniLookup(kv::makeIniLookup(iniPath_));
   }
+  api_.transport().setInterruptDescriptor(options_.interruptFd);
   if (options_.verbose) {
     // Each entry as it is added: a long exchange overruns the log's ring, and
     // a line written at once also shows where a run stopped.
@@ -144,6 +148,11 @@ int CliSession::connect() {
   std::int32_t id = 0;
   const std::int32_t result = api_.OpenDevice(portName, id);
   deviceId_ = id;
+  if (result != kv::rc::Ok && isInterrupt(result)) {
+    api_.CloseDevice(deviceId_);
+    deviceId_ = 0;
+    return stopForInterrupt();
+  }
   if (result != kv::rc::Ok) {
     std::string where = portName;
     if (const std::string path = devicePath(); !path.empty()) {
@@ -188,7 +197,29 @@ std::vector<QueuedError> CliSession::takeErrors() {
   return out;
 }
 
+bool CliSession::isInterrupt(std::int32_t result) {
+  if (result == kv::rc::PortErrorBase + EINTR || interrupted()) {
+    interrupted_ = true;
+  }
+  return interrupted_;
+}
+
+int CliSession::stopForInterrupt() {
+  interrupted_ = true;
+  interrupted(); // taken, so that the clean-up's own transactions go out
+  takeErrors();  // the cut-short transaction's errors say nothing the user does not know
+  std::string done;
+  if (cleanup_) {
+    done = std::exchange(cleanup_, nullptr)();
+  }
+  emitError(done.empty() ? "interrupted" : "interrupted: " + done);
+  return kExitInterrupted;
+}
+
 int CliSession::reportFailure(const std::string &what, std::int32_t result) {
+  if (isInterrupt(result)) {
+    return stopForInterrupt();
+  }
   std::string text = "kv5220: " + what + " failed: result " + std::to_string(result) + " (" +
                      kv::DescribeResult(result) + ")\n";
   for (const QueuedError &e : takeErrors()) {

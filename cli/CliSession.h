@@ -12,6 +12,7 @@
 #include "sim/Simulator.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,20 @@ public:
   // Empties the device's error queue, oldest first.
   std::vector<QueuedError> takeErrors();
   // Prints "<what> failed: result n (text)" and the queued error details to
-  // standard error; returns kExitFailed.
+  // standard error; returns kExitFailed. A failure that an interrupt caused
+  // (or one while an interrupt waits) goes to stopForInterrupt instead.
   int reportFailure(const std::string &what, std::int32_t result);
+
+  // Whether a result or a pending signal says the user interrupted the run.
+  bool isInterrupt(std::int32_t result);
+  // Takes the interrupt, runs the command's clean-up (once) and says so;
+  // returns kExitInterrupted.
+  int stopForInterrupt();
+  // What an interrupt must undo of what the command started (stop ringing,
+  // stop an armed capture); returns the words that say what was done
+  // ("ringing stopped"). Runs after the interrupt is taken, so its own
+  // transactions go out; a second interrupt cuts them short.
+  void setInterruptCleanup(std::function<std::string()> cleanup) { cleanup_ = std::move(cleanup); }
 
 private:
   int choosePort(std::string &portName);
@@ -69,8 +82,10 @@ private:
   std::unique_ptr<kvsim::Simulator> sim_;
   int simulatedPort_ = 0;
   bool prepared_ = false;
+  bool interrupted_ = false;
   std::int32_t deviceId_ = 0;
   std::string portName_;
+  std::function<std::string()> cleanup_;
 };
 
 // The INI file Kv5220Ctl keeps ($XDG_CONFIG_HOME or ~/.config, then Korvella/Kv5220Ctl/Kv5220Ctl.ini),

@@ -146,6 +146,10 @@ int runCapture(const GlobalOptions &global, const Args &args) {
     if (const auto r = kv::SetCaptureRunMode(api, id, 1); r != 0) {
       return session.reportFailure("arming a single capture (DO 51 (1, 1))", r);
     }
+    session.setInterruptCleanup([&api, id] {
+      kv::SetCaptureRunMode(api, id, 0);
+      return std::string("capture stopped");
+    });
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     for (;;) {
       if (const auto r = kv::GetCaptureStatus(api, id, current, state); r != 0) {
@@ -164,9 +168,7 @@ int runCapture(const GlobalOptions &global, const Args &args) {
         return kExitFailed;
       }
       if (waitOrInterrupt(100)) {
-        kv::SetCaptureRunMode(api, id, 0);
-        emitError("interrupted: capture stopped");
-        return kExitInterrupted;
+        return session.stopForInterrupt();
       }
     }
   } else if (number == 0) {

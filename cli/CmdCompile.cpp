@@ -40,9 +40,10 @@ int runCompile(const GlobalOptions &global, const Args &args) {
   }
   const std::string file = parsed.positionals.empty() ? "-" : parsed.positionals.front();
   std::string script;
-  if (!readScript(file, script, error)) {
+  bool interrupted = false;
+  if (!readScript(file, script, error, global.interruptFd, &interrupted)) {
     emitError(error);
-    return kExitFailed;
+    return interrupted ? kExitInterrupted : kExitFailed;
   }
   const kv::CompileResult r = kv::CompileScript(script);
   const kv::TextLocation at = r.ok ? kv::TextLocation{} : kv::ErrorLocation(script, r.errorPos);

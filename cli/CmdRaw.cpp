@@ -130,6 +130,9 @@ std::string hexBytes(const std::vector<std::uint8_t> &bytes) {
 // Prints the outcome; the exit status follows the result.
 int finish(CliSession &session, const std::string &what, std::int32_t result,
            const kv::ParameterList &response) {
+  if (result != kv::rc::Ok && session.isInterrupt(result)) {
+    return session.stopForInterrupt();
+  }
   std::vector<std::string> texts;
   std::vector<std::string> json;
   const int count = std::clamp(response.Count, 0, kv::ParameterList::kMaxValues);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace kvcli {
@@ -75,13 +76,14 @@ int printHelp(std::string_view text) {
   return emitLine(text.substr(0, text.size() - (text.ends_with('\n') ? 1 : 0))) ? kExitOk : kExitFailed;
 }
 
-int runMain(const std::vector<std::string> &args) {
+int runMain(const std::vector<std::string> &args, int interruptFd) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(args, line, error)) {
     emitErrorText("kv5220: " + error + "\nTry 'kv5220 --help'.\n");
     return kExitUsage;
   }
+  line.global.interruptFd = interruptFd;
   if (line.help) {
     return printHelp(kHelp);
   }
@@ -107,6 +109,11 @@ int runMain(const std::vector<std::string> &args) {
 int main(int argc, char **argv) {
   // Before any thread starts, so that the simulator's thread never takes Ctrl-C.
   kvcli::blockInterrupts();
+  const int interruptFd = kvcli::openInterruptDescriptor();
   std::vector<std::string> args(argv + 1, argv + argc);
-  return kvcli::runMain(args);
+  const int status = kvcli::runMain(args, interruptFd);
+  if (interruptFd >= 0) {
+    ::close(interruptFd);
+  }
+  return status;
 }

@@ -57,9 +57,17 @@ public:
                          std::uint8_t *buffer);
 
   // Sleeps in poll() until bytes wait on the port, the port fails or hangs up,
-  // or timeoutMs passes. True when a read is worth trying (bytes or an error to
-  // report); false on time-out or when the port is not open.
+  // an interrupt is pending, or timeoutMs passes. True when a read is worth
+  // trying (bytes or an error to report); false on time-out or when the port
+  // is not open.
   bool WaitReadable(std::int32_t deviceId, int timeoutMs) const;
+
+  // A descriptor that becomes readable when every wait on a port must end at
+  // once (a command-line tool's Ctrl-C); -1 for none. While it is readable,
+  // reads and writes fail with PortErrorBase + EINTR ("Interrupted"), so a
+  // transaction ends within one poll instead of at its time-out. Reading the
+  // descriptor empty is the owner's business.
+  void setInterruptDescriptor(int fd) { interruptFd_ = fd; }
 
   // Gives a device node (the simulated instrument's, or one the user names
   // directly) a port number for this run: the number already mapped to it,
@@ -86,11 +94,13 @@ public:
 private:
   PortRecord *rowFor(std::int32_t deviceId);
   bool isHeldHere(const std::string &devicePath) const;
+  bool interruptPending() const;
 
   ErrorQueue &errors_;
   CommLog &log_;
   PortMap &ports_;
   std::array<PortRecord, kMaxDeviceId + 1> records_{};
+  int interruptFd_ = -1;
 };
 
 // Opens and configures a serial device node the way every port is used here:

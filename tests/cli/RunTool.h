@@ -1,7 +1,7 @@
 // Runs the kv5220 program as a child process with its own pipes: standard
 // input given as text, standard output and error collected, the exit status
 // (128 + n when killed by signal n). Optionally sends SIGINT (or another
-// signal) once standard output or error contains a given text.
+// signal) once standard output or error contains a given text, or after a while.
 //
 // The child gets a clean environment of its own, never the developer's: a
 // private HOME and XDG_CONFIG_HOME (no real INI file, no saved port) and every
@@ -37,8 +37,11 @@ struct ToolRun {
 
 struct ToolOptions {
   std::string input;
-  std::string interruptWhen;            // send `interruptSignal` once stdout or stderr holds this
+  std::string interruptWhen;            // send `interruptSignal` once stdout holds this
+  std::string interruptWhenError;       // ... or once stderr holds this
+  int interruptAfterMs = -1;            // ... or this long after the start
   int interruptSignal = SIGINT;
+  bool keepInputOpen = false;           // standard input stays open (a terminal nobody types on)
   int timeoutSeconds = 90;              // generous: a loaded machine, sanitizers
   std::vector<std::string> environment; // "NAME=value" sets, "NAME" removes, over the clean defaults
 };
@@ -108,6 +111,11 @@ inline ToolOptions interruptWhen(std::string text) {
   o.interruptWhen = std::move(text);
   return o;
 }
+inline ToolOptions interruptWhenError(std::string text) {
+  ToolOptions o;
+  o.interruptWhenError = std::move(text);
+  return o;
+}
 
 inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &options = {}) {
   ToolRun run;
@@ -154,7 +162,10 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
   if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0) {
     ADD_FAILURE() << "writing the input: " << std::strerror(errno);
   }
-  close(in[1]);
+  if (!options.keepInputOpen) {
+    close(in[1]);
+  }
+  const auto started = std::chrono::steady_clock::now();
 
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   bool interruptSent = false;
@@ -183,9 +194,13 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
         --open;
       }
     }
-    if (!interruptSent && !options.interruptWhen.empty() &&
-        (run.out.find(options.interruptWhen) != std::string::npos ||
-         run.err.find(options.interruptWhen) != std::string::npos)) {
+    const bool textSeen =
+        (!options.interruptWhen.empty() && run.out.find(options.interruptWhen) != std::string::npos) ||
+        (!options.interruptWhenError.empty() && run.err.find(options.interruptWhenError) != std::string::npos);
+    const bool timeCome = options.interruptAfterMs >= 0 &&
+                          std::chrono::steady_clock::now() - started >=
+                              std::chrono::milliseconds(options.interruptAfterMs);
+    if (!interruptSent && (textSeen || timeCome)) {
       kill(pid, options.interruptSignal);
       interruptSent = true;
     }
@@ -197,6 +212,9 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (options.keepInputOpen) {
+    close(in[1]);
+  }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

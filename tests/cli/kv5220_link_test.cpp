@@ -113,4 +113,48 @@ TEST(Kv5220Link, ALostResponseAmongNoticesFailsInsteadOfWaitingForEver) {
   EXPECT_THAT(run.err, HasSubstr("asynchronous responses arrived meanwhile; they are buffered."));
 }
 
+// Ctrl-C (or a termination request) while a transaction waits for an answer
+// that does not come: the wait ends at once with 130, not at the time-out.
+TEST(Kv5220Interrupt, EndsAWaitingTransaction) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SimProcess sim({"--error-every", "50", "--drop-every", "2"});
+    kvtest::ToolOptions o = kvtest::interruptWhenError("FrameTX: (8) ?21:@2");
+    o.interruptSignal = signal;
+    const ToolRun run = runTool({"--port", sim.devicePath(), "--verbose", "get", "21"}, o);
+    EXPECT_EQ(run.status, 130) << signal << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("kv5220: interrupted\n")) << signal;
+    EXPECT_THAT(run.err, Not(HasSubstr("result 34"))) << signal;
+  }
+}
+
+// Interrupted while the start of ringing waits for its answer: the stop goes
+// out before the tool ends.
+TEST(Kv5220Interrupt, StopsTheRingingTheCommandStarted) {
+  // Frames: identity, stop (2), one chunk, count, stop (2), run (the 8th, unanswered).
+  SimProcess sim({"--error-every", "50", "--drop-every", "8"});
+  const ToolRun run = runTool({"--port", sim.devicePath(), "--verbose", "ring", "--cadence", "Double Ringing"},
+                              kvtest::interruptWhenError(": (8) #10(2):@8"));
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::size_t started = run.err.find(": (8) #10(2):@8");
+  ASSERT_NE(started, std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": (8) #10(0):@9", started), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": (8) >26=0:@10", started), std::string::npos) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("kv5220: interrupted: ringing stopped\n"));
+}
+
+// A script read from a terminal nobody types on.
+TEST(Kv5220Interrupt, EndsAWaitForAScript) {
+  kvtest::ToolOptions o;
+  o.keepInputOpen = true;
+  o.interruptAfterMs = 300;
+  o.timeoutSeconds = 30;
+  const ToolRun run = runTool({"compile"}, o);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("interrupted while reading '-'"));
+}
+
 } // namespace
+
