@@ -349,6 +349,38 @@ TEST(Kv5220Capture, ArmsDownloadsAndWritesCsv) {
   EXPECT_EQ(linesOf(toStdout.out).size(), static_cast<std::size_t>(samples) + 1);
 }
 
+// The CSV goes where --out points, and nowhere else: not through a link
+// planted beside it, not over a link, not over a device, never into a folder.
+TEST(Kv5220Capture, OutWritesOnlyTheFileItNames) {
+  TempDir dir;
+  const std::string victim = dir.file("victim", "precious\n");
+  const std::string out = dir.path("capture.csv");
+  std::filesystem::create_symlink(victim, out + ".part");
+  const std::string link = dir.path("link.csv");
+  std::filesystem::create_symlink(victim, link);
+  const std::string folder = dir.path("folder");
+  std::filesystem::create_directories(folder);
+
+  const ToolRun planted = runTool({"--simulate", "capture", "--arm", "--out", out});
+  ASSERT_EQ(planted.status, 0) << planted.err;
+  EXPECT_EQ(readFile(victim), "precious\n");
+  EXPECT_EQ(readFile(out).rfind("time_s,volts,milliamps\n", 0), 0u);
+
+  const ToolRun throughLink = runTool({"--simulate", "capture", "--arm", "--out", link});
+  ASSERT_EQ(throughLink.status, 0) << throughLink.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readFile(victim), readFile(out)); // the file the link names took the CSV
+
+  const ToolRun intoFolder = runTool({"--simulate", "capture", "--arm", "--out", folder});
+  EXPECT_EQ(intoFolder.status, 2);
+  EXPECT_THAT(intoFolder.err, HasSubstr("--out: '" + folder + "' is a directory"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  const ToolRun toStdout = runTool({"--simulate", "capture", "--arm", "--out", "-"});
+  ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out.rfind("time_s,volts,milliamps\n", 0), 0u);
+}
+
 TEST(Kv5220Capture, NothingToDownloadLeavesTheFileAlone) {
   TempDir dir;
   const std::string out = dir.file("keep.csv", "earlier data\n");
