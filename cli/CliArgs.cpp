@@ -1,6 +1,8 @@
 #include "cli/CliArgs.h"
 
+#include "app/diagnostics/ResultCodes.h"
 #include "app/transport/PortMap.h"
+#include "app/transport/modCommTransport.h"
 #include "cli/CliText.h"
 
 #include <algorithm>
@@ -211,27 +213,21 @@ bool parsePortArgument(std::string_view text, PortChoice &out, std::string &erro
     out.devicePath = std::string(text);
     return true;
   }
-  std::string_view rest = text;
-  if (rest.size() >= 3 && std::toupper(static_cast<unsigned char>(rest[0])) == 'C' &&
-      std::toupper(static_cast<unsigned char>(rest[1])) == 'O' &&
-      std::toupper(static_cast<unsigned char>(rest[2])) == 'M') {
-    rest.remove_prefix(3);
-    if (!rest.empty() && rest[0] == ':') {
-      rest.remove_prefix(1);
+  // The transport's own rule, so that a name this tool takes is one the
+  // program opens, and a name it refuses is one the program refuses.
+  std::int32_t number = 0;
+  std::string detail;
+  const bool named = kv::CommTransport::ParsePortName(std::string(text), number, detail) == kv::rc::Ok;
+  if (!named || number < kv::PortMap::kFirstPort || number > kv::PortMap::kLastPort) {
+    error = "--port: " + quoted(text) + " is neither a port \"COM: 1\" to \"COM: " +
+            std::to_string(kv::PortMap::kLastPort) + "\" (one blank after the colon) nor a device path such as " +
+            "/dev/ttyUSB0";
+    if (!named) {
+      error += " (" + detail + ")";
     }
-    while (!rest.empty() && rest[0] == ' ') {
-      rest.remove_prefix(1);
-    }
-  }
-  const bool digitsOnly = !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
-  const auto n = digitsOnly ? parseInteger(rest) : std::nullopt;
-  if (!n || *n < kv::PortMap::kFirstPort || *n > kv::PortMap::kLastPort) {
-    error = "--port: " + quoted(text) +
-            " is neither a port \"COM: 1\" to \"COM: " + std::to_string(kv::PortMap::kLastPort) +
-            "\" nor a device path such as /dev/ttyUSB0";
     return false;
   }
-  out.number = static_cast<int>(*n);
+  out.number = static_cast<int>(number);
   return true;
 }
 

@@ -21,11 +21,14 @@ inline constexpr int kExitNoInstrument = 3; // no connection to an instrument co
 inline constexpr int kExitInterrupted = 130;
 
 struct GlobalOptions {
-  std::string port; // "COM: n" or a device path; empty: the saved or first port
+  std::string port; // "COM: n" or a device path; empty: the saved or only candidate port
   std::string ini;  // the program's INI file; empty: the one in the configuration folder
   bool simulate = false;
   bool json = false;
   bool verbose = false;
+  // Not an option: readable while Ctrl-C or a termination request waits
+  // (openInterruptDescriptor); -1 when there is none.
+  int interruptFd = -1;
 };
 
 struct CommandLine {
@@ -76,8 +79,9 @@ bool integerArgument(std::string_view what, std::string_view text, std::int64_t 
 bool numberArgument(std::string_view what, std::string_view text, double min, double max, double &out,
                     std::string &error);
 
-// "COM: n", "COM:n", "COMn" or "n" (case ignored) give the port number 1..20;
-// a text starting with "/" is a device path. False with a message otherwise.
+// A port name as the transport takes it ("COM: n", n from 1 to 20; the prefix
+// in any case, anything after a further blank ignored), or a device path (a
+// text starting with "/"). False with a message otherwise.
 struct PortChoice {
   int number = 0;         // 1..20 when a port number was given
   std::string devicePath; // when a device path was given

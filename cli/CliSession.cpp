@@ -7,8 +7,12 @@
 #include "app/utility/XdgKnownFolders.h"
 #include "app/utility/cls_BigLib.h"
 #include "cli/CliText.h"
+#include "cli/Interrupts.h"
+#include "app/transport/PortDescription.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace kvcli {
 
@@ -25,13 +29,21 @@ CliSession::CliSession(GlobalOptions options)
   if (!iniPath_.empty()) {
     ports_.setIniLookup(kv::makeIniLookup(iniPath_));
   }
+  api_.transport().setInterruptDescriptor(options_.interruptFd);
+  if (options_.verbose) {
+    // Each entry as it is added: a long exchange overruns the log's ring, and
+    // a line written at once also shows where a run stopped.
+    log_.setEntrySink([](const kv::CommLogEntry &entry) {
+      kv::RgbColour colour;
+      emitErrorText(escapedBytes(kv::FormatCommLogLine(entry, colour)) + "\n");
+    });
+  }
 }
 
 CliSession::~CliSession() {
   if (deviceId_ != 0) {
     api_.CloseDevice(deviceId_);
   }
-  flushLog();
   if (sim_) {
     sim_->stop();
   }
@@ -80,14 +92,48 @@ int CliSession::choosePort(std::string &portName) {
       return kExitOk;
     }
   }
+  // Nothing chosen: only a port that is plainly meant for an instrument gets
+  // an identity request, never whatever happens to open first (a modem, a
+  // console, another device on a motherboard port).
   std::vector<std::string> names;
   api_.ListPorts(names);
-  if (names.empty()) {
-    emitError("no serial port found; name one with --port \"COM: n\" or a device path, or use --simulate");
-    return kExitNoInstrument;
+  std::vector<std::string> candidates;
+  std::vector<std::string> others;
+  for (const std::string &name : names) {
+    const int n = kv::CommTransport::portNumberOf(name);
+    const std::string path = ports_.devicePath(n);
+    const bool mapped = ports_.source(n) != "default";
+    const std::string description = kv::describeSerialDevice(path);
+    const std::string entry = name + " (" + path + (description.empty() ? "" : ", " + description) + ")";
+    if (mapped || kv::isUsbSerialAdapter(path)) {
+      candidates.push_back(entry);
+      portName = name;
+    } else {
+      others.push_back(entry);
+    }
   }
-  portName = names.front();
-  return kExitOk;
+  if (candidates.size() == 1) {
+    return kExitOk;
+  }
+  portName.clear();
+  auto joined = [](const std::vector<std::string> &items) {
+    std::string text;
+    for (const std::string &item : items) {
+      text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+  };
+  const std::string howToChoose =
+      "name the instrument's port with --port \"COM: n\" or a device path such as /dev/ttyUSB0";
+  if (candidates.empty()) {
+    std::string message = "no USB serial adapter found and no port mapped (KV5220_PORT_<n>, or [Ports] in " +
+                          (iniPath_.empty() ? std::string("the INI file") : iniPath_) + ")";
+    message += others.empty() ? "; no serial port can be opened at all" : "; other ports: " + joined(others);
+    emitError(message + ".\nkv5220: " + howToChoose + ", or use --simulate.");
+  } else {
+    emitError("several ports could be the instrument's: " + joined(candidates) + ".\nkv5220: " + howToChoose + ".");
+  }
+  return kExitNoInstrument;
 }
 
 int CliSession::connect() {
@@ -102,6 +148,11 @@ int CliSession::connect() {
   std::int32_t id = 0;
   const std::int32_t result = api_.OpenDevice(portName, id);
   deviceId_ = id;
+  if (result != kv::rc::Ok && isInterrupt(result)) {
+    api_.CloseDevice(deviceId_);
+    deviceId_ = 0;
+    return stopForInterrupt();
+  }
   if (result != kv::rc::Ok) {
     std::string where = portName;
     if (const std::string path = devicePath(); !path.empty()) {
@@ -116,17 +167,16 @@ int CliSession::connect() {
     }
     return kExitNoInstrument;
   }
-  flushLog();
   return kExitOk;
 }
 
 std::string CliSession::devicePath() const {
-  PortChoice choice;
+  std::int32_t number = 0;
   std::string ignored;
-  if (portName_.empty() || !parsePortArgument(portName_, choice, ignored)) {
+  if (kv::CommTransport::ParsePortName(portName_, number, ignored) != kv::rc::Ok) {
     return {};
   }
-  return ports_.devicePath(choice.number);
+  return ports_.devicePath(number);
 }
 
 std::vector<QueuedError> CliSession::takeErrors() {
@@ -147,37 +197,42 @@ std::vector<QueuedError> CliSession::takeErrors() {
   return out;
 }
 
+bool CliSession::isInterrupt(std::int32_t result) {
+  if (result == kv::rc::PortErrorBase + EINTR || interrupted()) {
+    interrupted_ = true;
+  }
+  return interrupted_;
+}
+
+int CliSession::stopForInterrupt() {
+  interrupted_ = true;
+  interrupted(); // taken, so that the clean-up's own transactions go out
+  takeErrors();  // the cut-short transaction's errors say nothing the user does not know
+  std::string done;
+  if (cleanup_) {
+    done = std::exchange(cleanup_, nullptr)();
+  }
+  emitError(done.empty() ? "interrupted" : "interrupted: " + done);
+  return kExitInterrupted;
+}
+
 int CliSession::reportFailure(const std::string &what, std::int32_t result) {
+  if (isInterrupt(result)) {
+    return stopForInterrupt();
+  }
   std::string text = "kv5220: " + what + " failed: result " + std::to_string(result) + " (" +
                      kv::DescribeResult(result) + ")\n";
   for (const QueuedError &e : takeErrors()) {
     if (e.code != result) {
       text += "  result " + std::to_string(e.code) + " (" + e.text + ")\n";
     }
+    // Detail lines carry the instrument's own texts.
     for (const std::string &line : e.lines) {
-      text += "  " + line + "\n";
+      text += "  " + displayText(line) + "\n";
     }
   }
-  flushLog();
   emitErrorText(text);
   return kExitFailed;
-}
-
-void CliSession::flushLog() {
-  if (!options_.verbose) {
-    return;
-  }
-  std::string text;
-  std::string line;
-  std::int32_t kind = 0;
-  kv::RgbColour colour;
-  while (log_.FormatCommLogEntry(line, kind, colour)) {
-    text += line;
-    text += '\n';
-  }
-  if (!text.empty()) {
-    emitErrorText(text);
-  }
 }
 
 } // namespace kvcli

@@ -1,7 +1,8 @@
 // One run of kv5220 against an instrument: the communication log, the port
 // map, the connection object and, with --simulate, the simulated instrument in
 // this process. Opens the device, hands the queued errors out and, with
-// --verbose, copies the communication log to standard error.
+// --verbose, copies every communication log entry to standard error as it is
+// added.
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
@@ -11,6 +12,7 @@
 #include "sim/Simulator.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +37,10 @@ public:
   // was printed.
   int prepare();
   // prepare(), then opens the chosen port: --port, else the port the program
-  // saved ("Connection"/"PortName" of its INI file), else the first port
-  // found. 0, or an exit status after the cause was printed.
+  // saved ("Connection"/"PortName" of its INI file), else the one port that
+  // is mapped explicitly (environment, INI) or is a USB serial adapter. None
+  // or several of those: the cause and the candidates are printed. 0, or an
+  // exit status after the cause was printed.
   int connect();
 
   kv::ApiSystem &api() { return api_; }
@@ -52,10 +56,20 @@ public:
   // Empties the device's error queue, oldest first.
   std::vector<QueuedError> takeErrors();
   // Prints "<what> failed: result n (text)" and the queued error details to
-  // standard error; returns kExitFailed.
+  // standard error; returns kExitFailed. A failure that an interrupt caused
+  // (or one while an interrupt waits) goes to stopForInterrupt instead.
   int reportFailure(const std::string &what, std::int32_t result);
-  // With --verbose, writes the new communication log lines to standard error.
-  void flushLog();
+
+  // Whether a result or a pending signal says the user interrupted the run.
+  bool isInterrupt(std::int32_t result);
+  // Takes the interrupt, runs the command's clean-up (once) and says so;
+  // returns kExitInterrupted.
+  int stopForInterrupt();
+  // What an interrupt must undo of what the command started (stop ringing,
+  // stop an armed capture); returns the words that say what was done
+  // ("ringing stopped"). Runs after the interrupt is taken, so its own
+  // transactions go out; a second interrupt cuts them short.
+  void setInterruptCleanup(std::function<std::string()> cleanup) { cleanup_ = std::move(cleanup); }
 
 private:
   int choosePort(std::string &portName);
@@ -68,8 +82,10 @@ private:
   std::unique_ptr<kvsim::Simulator> sim_;
   int simulatedPort_ = 0;
   bool prepared_ = false;
+  bool interrupted_ = false;
   std::int32_t deviceId_ = 0;
   std::string portName_;
+  std::function<std::string()> cleanup_;
 };
 
 // The INI file Kv5220Ctl keeps ($XDG_CONFIG_HOME or ~/.config, then Korvella/Kv5220Ctl/Kv5220Ctl.ini),

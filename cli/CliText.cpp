@@ -15,8 +15,14 @@ std::string numberText(double value) {
   if (std::isinf(value)) {
     return value < 0 ? "-inf" : "inf";
   }
+  // Plain digits over the whole range a reading or a register value takes
+  // (a 32-bit count is "16777218", not "1.6777218e+07"); an exponent only far
+  // outside it. Both forms are the shortest that read back as the same double.
+  const double magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value,
+                               plain ? std::chars_format::fixed : std::chars_format::general);
   return std::string(buffer, r.ptr);
 }
 
@@ -53,6 +59,84 @@ std::vector<std::string> splitLines(std::string_view text) {
     lines.push_back(current);
   }
   return lines;
+}
+
+namespace {
+
+void appendEscaped(std::string &out, unsigned char b) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  switch (b) {
+  case '\\':
+    out += "\\\\";
+    break;
+  case '\r':
+    out += "\\r";
+    break;
+  case '\n':
+    out += "\\n";
+    break;
+  case '\t':
+    out += "\\t";
+    break;
+  default:
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0x0F];
+    break;
+  }
+}
+
+bool isControl(unsigned char b) {
+  return b < 0x20 || (b >= 0x7F && b < 0xA0);
+}
+
+} // namespace
+
+std::string escapedBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      out += c;
+    } else {
+      appendEscaped(out, b);
+    }
+  }
+  return out;
+}
+
+std::string displayText(std::string_view latin1) {
+  std::string safe;
+  safe.reserve(latin1.size());
+  for (const char c : latin1) {
+    const auto b = static_cast<unsigned char>(c);
+    if (isControl(b) || b == '\\') {
+      appendEscaped(safe, b);
+    } else {
+      safe += c;
+    }
+  }
+  return terminalText(safe);
+}
+
+std::string displayScriptText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const bool utf8C1 = b == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+    if (utf8C1) {
+      appendEscaped(out, b);
+      appendEscaped(out, static_cast<unsigned char>(bytes[++i]));
+    } else if (b < 0x20 || b == 0x7F || b == '\\') {
+      appendEscaped(out, b);
+    } else {
+      out += bytes[i];
+    }
+  }
+  return out;
 }
 
 bool terminalIsUtf8() {

@@ -9,13 +9,28 @@
 namespace kvcli {
 
 // The shortest text that reads back as the same double, "." for decimals,
-// an exponent only for very large or small magnitudes ("25", "0.0005",
-// "-48.4", "1e+20"); "nan", "inf", "-inf" when not finite.
+// plain digits from 0.0001 up to 10^15 ("25", "16777218", "0.0005", "-48.4"),
+// an exponent only beyond ("1e+20", "1e-05"); "nan", "inf", "-inf" when not
+// finite.
 std::string numberText(double value);
 // The value with exactly `decimals` digits after ".".
 std::string fixedText(double value, int decimals);
 // Detail lines as the error queue joins them (CR LF, CR or LF); no empty last line.
 std::vector<std::string> splitLines(std::string_view text);
+
+// Bytes as a trace shows them: printable ASCII as it is, "\" as "\\", CR, LF
+// and tab as "\r", "\n", "\t", every other byte as "\xHH" (the communication
+// log copied to standard error).
+std::string escapedBytes(std::string_view bytes);
+// Text from the instrument or a script as a terminal may show it: control
+// characters (C0, DEL and the C1 range of Latin-1) escaped as by escapedBytes,
+// so that nothing in it can move the cursor, change colours or retitle the
+// window; the rest through terminalText.
+std::string displayText(std::string_view latin1);
+// Text from a script file as a terminal may show it: C0 controls and DEL, and
+// the C1 controls in their UTF-8 form, escaped; every other byte as it is
+// (a script is in whatever character set its editor wrote).
+std::string displayScriptText(std::string_view bytes);
 
 // True when the terminal's character set (LC_CTYPE of the environment) is UTF-8.
 bool terminalIsUtf8();

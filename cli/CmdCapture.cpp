@@ -6,14 +6,12 @@
 #include "cli/Commands.h"
 #include "cli/Interrupts.h"
 #include "cli/JsonWriter.h"
+#include "cli/OutputFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 namespace kvcli {
 
@@ -30,8 +28,11 @@ the capture).
                  and wait until it is complete, then download it
   --number N     the capture to download (1 to 255); default: the newest
   --timeout S    seconds to wait for an armed capture (default 10)
-  --out FILE     write the CSV to FILE (replaced only when the download
-                 succeeded) and print a summary; default: standard output
+  --out FILE     write the CSV to FILE and print a summary; default (or
+                 "-"): standard output. A file is replaced whole once the
+                 download succeeded (through a link, the file it names); a
+                 FIFO or a device is written as it stands; a directory is
+                 refused
 
 With --json (needs --out) the summary is one object:
   {"capture", "samples", "sample_rate_ksps", "trigger_source",
@@ -73,33 +74,6 @@ std::string csvText(const kv::CaptureData &c) {
   return out;
 }
 
-// Writes beside the target and renames, so an existing file is replaced
-// whole or not at all.
-bool writeFile(const std::string &path, const std::string &text, std::string &error) {
-  const std::string temp = path + ".part";
-  std::FILE *f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot write '" + temp + "': " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int writeErr = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    error = "cannot write '" + temp + "': " + std::strerror(written ? errno : writeErr);
-    std::remove(temp.c_str());
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot replace '" + path + "': " + ec.message();
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 } // namespace
 
 int runCapture(const GlobalOptions &global, const Args &args) {
@@ -130,8 +104,14 @@ int runCapture(const GlobalOptions &global, const Args &args) {
   if (out != nullptr && out->empty()) {
     return usageError("capture", "--out needs a file name");
   }
+  if (out != nullptr && *out == "-") {
+    out = nullptr; // standard output, as without --out
+  }
   if (global.json && out == nullptr) {
     return usageError("capture", "--json prints a summary; give the CSV a file with --out");
+  }
+  if (out != nullptr && !checkOutputTarget(*out, error)) {
+    return usageError("capture", error);
   }
   const bool arm = parsed.has("--arm");
 
@@ -146,12 +126,15 @@ int runCapture(const GlobalOptions &global, const Args &args) {
     if (const auto r = kv::SetCaptureRunMode(api, id, 1); r != 0) {
       return session.reportFailure("arming a single capture (DO 51 (1, 1))", r);
     }
+    session.setInterruptCleanup([&api, id] {
+      kv::SetCaptureRunMode(api, id, 0);
+      return std::string("capture stopped");
+    });
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     for (;;) {
       if (const auto r = kv::GetCaptureStatus(api, id, current, state); r != 0) {
         return session.reportFailure("reading the capture state (GET 52)", r);
       }
-      session.flushLog();
       if (state == 4) {
         break;
       }
@@ -165,9 +148,7 @@ int runCapture(const GlobalOptions &global, const Args &args) {
         return kExitFailed;
       }
       if (waitOrInterrupt(100)) {
-        kv::SetCaptureRunMode(api, id, 0);
-        emitError("interrupted: capture stopped");
-        return kExitInterrupted;
+        return session.stopForInterrupt();
       }
     }
   } else if (number == 0) {
@@ -188,15 +169,13 @@ int runCapture(const GlobalOptions &global, const Args &args) {
   }
   // The data block has been taken; the buffer would otherwise keep it for the whole run.
   api.ClearAsync(id);
-  session.flushLog();
   const std::string csv = csvText(capture);
-  if (out == nullptr) {
-    std::fwrite(csv.data(), 1, csv.size(), stdout);
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? kExitOk : kExitFailed;
-  }
-  if (!writeFile(*out, csv, error)) {
+  if (!writeOutputFile(out != nullptr ? *out : "-", csv, error)) {
     emitError(error);
     return kExitFailed;
+  }
+  if (out == nullptr) {
+    return kExitOk;
   }
   const auto n = static_cast<std::ptrdiff_t>(capture.SampleCount);
   const auto vMinMax = std::minmax_element(capture.Volts.begin(), capture.Volts.begin() + n);

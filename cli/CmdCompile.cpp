@@ -40,9 +40,10 @@ int runCompile(const GlobalOptions &global, const Args &args) {
   }
   const std::string file = parsed.positionals.empty() ? "-" : parsed.positionals.front();
   std::string script;
-  if (!readScript(file, script, error)) {
+  bool interrupted = false;
+  if (!readScript(file, script, error, global.interruptFd, &interrupted)) {
     emitError(error);
-    return kExitFailed;
+    return interrupted ? kExitInterrupted : kExitFailed;
   }
   const kv::CompileResult r = kv::CompileScript(script);
   const kv::TextLocation at = r.ok ? kv::TextLocation{} : kv::ErrorLocation(script, r.errorPos);
@@ -71,10 +72,11 @@ int runCompile(const GlobalOptions &global, const Args &args) {
     if (at.line > 0) {
       line += std::to_string(at.line) + ":" + std::to_string(at.column) + ":";
     }
-    emitErrorText(line + " error: " + r.errorMsg + "\n");
+    emitErrorText(line + " error: " + displayScriptText(r.errorMsg) + "\n");
     return kExitFailed;
   }
-  const bool ok = emitLine("Name: " + r.name) && emitLine("Text: " + r.sequencerText);
+  const bool ok =
+      emitLine("Name: " + displayScriptText(r.name)) && emitLine("Text: " + displayScriptText(r.sequencerText));
   return ok ? kExitOk : kExitFailed;
 }
 

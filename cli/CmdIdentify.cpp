@@ -54,7 +54,6 @@ int runIdentify(const GlobalOptions &global, const Args &args) {
   if (const auto r = kv::GetDeviceDates(api, id, birth, calibration); r != 0) {
     return session.reportFailure("reading the dates (DO 1 (3))", r);
   }
-  session.flushLog();
   if (global.json) {
     return emitLine(JsonObject()
                         .text("port", session.portName())
@@ -87,7 +86,7 @@ int runIdentify(const GlobalOptions &global, const Args &args) {
   for (const auto &[label, value] : rows) {
     std::string line = std::string(label) + ":";
     line.resize(21, ' ');
-    if (!emitLine(line + terminalText(value))) {
+    if (!emitLine(line + displayText(value))) {
       return kExitFailed;
     }
   }

@@ -260,9 +260,10 @@ int runMeasure(const GlobalOptions &global, const Args &args) {
       r = kv::ReadImpedance(api, id, s.z, s.phase, s.zAvg, s.phaseAvg, s.zFlags, s.phaseFlags);
     }
     if (r != 0) {
-      return session.reportFailure("reading the measurements (DO 34)", r);
+      const int status = session.reportFailure("reading the measurements (DO 34)", r);
+      // Without a count, Ctrl-C is how a run ends, also in the middle of a sample.
+      return status == kExitInterrupted && count == 0 ? kExitOk : status;
     }
-    session.flushLog();
     const std::vector<std::string> values = rowValues(s, average, units);
     if (format == "json") {
       JsonObject o;

@@ -78,7 +78,6 @@ int runPorts(const GlobalOptions &global, const Args &args) {
   if (names.empty() && !global.json) {
     emitErrorText("No serial port can be opened now.\n");
   }
-  session.flushLog();
   return kExitOk;
 }
 

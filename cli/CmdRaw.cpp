@@ -130,6 +130,9 @@ std::string hexBytes(const std::vector<std::uint8_t> &bytes) {
 // Prints the outcome; the exit status follows the result.
 int finish(CliSession &session, const std::string &what, std::int32_t result,
            const kv::ParameterList &response) {
+  if (result != kv::rc::Ok && session.isInterrupt(result)) {
+    return session.stopForInterrupt();
+  }
   std::vector<std::string> texts;
   std::vector<std::string> json;
   const int count = std::clamp(response.Count, 0, kv::ParameterList::kMaxValues);
@@ -140,7 +143,7 @@ int finish(CliSession &session, const std::string &what, std::int32_t result,
         texts.push_back(numberText(*d));
         json.push_back(jsonNumber(*d));
       } else if (const auto *s = std::get_if<std::string>(&v)) {
-        texts.push_back(terminalText(*s));
+        texts.push_back(displayText(*s));
         json.push_back(jsonString(*s));
       } else {
         const std::string hex = hexBytes(std::get<std::vector<std::uint8_t>>(v));
@@ -154,7 +157,6 @@ int finish(CliSession &session, const std::string &what, std::int32_t result,
     for (const QueuedError &e : session.takeErrors()) {
       details.insert(details.end(), e.lines.begin(), e.lines.end());
     }
-    session.flushLog();
     const bool ok = emitLine(JsonObject()
                                  .integer("result", result)
                                  .text("description", kv::DescribeResult(result))
@@ -167,7 +169,6 @@ int finish(CliSession &session, const std::string &what, std::int32_t result,
   if (result != kv::rc::Ok) {
     return session.reportFailure(what, result);
   }
-  session.flushLog();
   for (const std::string &t : texts) {
     if (!emitLine(t)) {
       return kExitFailed;

@@ -92,12 +92,13 @@ struct CadenceChoice {
 };
 
 // A file, else a built-in cadence by name; false with a message.
-bool chooseCadence(const std::string &choice, CadenceChoice &out, std::string &error, bool &usage) {
+bool chooseCadence(const std::string &choice, int interruptFd, CadenceChoice &out, std::string &error,
+                   bool &usage, bool &interrupted) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(choice, ec) || choice == "-") {
     out.file = choice;
     usage = false;
-    return readScript(choice, out.script, error);
+    return readScript(choice, out.script, error, interruptFd, &interrupted);
   }
   for (const kv::DefaultCadence &d : kv::DefaultCadences()) {
     if (upperAscii(d.Name) == upperAscii(choice)) {
@@ -138,13 +139,15 @@ int runRing(const GlobalOptions &global, const Args &args) {
   }
   CadenceChoice cadence;
   bool usage = false;
+  bool interrupted = false;
   const std::string *choice = parsed.value("--cadence");
-  if (!chooseCadence(choice != nullptr ? *choice : "Continuous", cadence, error, usage)) {
+  if (!chooseCadence(choice != nullptr ? *choice : "Continuous", global.interruptFd, cadence, error, usage,
+                     interrupted)) {
     if (usage) {
       return usageError("ring", error);
     }
     emitError(error);
-    return kExitFailed;
+    return interrupted ? kExitInterrupted : kExitFailed;
   }
   const kv::CompileResult compiled = kv::CompileScript(cadence.script);
   if (!compiled.ok) {
@@ -154,7 +157,7 @@ int runRing(const GlobalOptions &global, const Args &args) {
     if (at.line > 0) {
       where += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
     }
-    emitErrorText(where + ": error: " + compiled.errorMsg + "\n");
+    emitErrorText(where + ": error: " + displayScriptText(compiled.errorMsg) + "\n");
     return kExitFailed;
   }
   const std::string name = compiled.name.empty() ? cadence.name : compiled.name;
@@ -165,6 +168,11 @@ int runRing(const GlobalOptions &global, const Args &args) {
   }
   kv::ApiSystem &api = session.api();
   const std::int32_t id = session.deviceId();
+  // The transfer stops the generator first, so from here on an interrupt stops it too.
+  session.setInterruptCleanup([&api, id] {
+    kv::SetState(api, id, false);
+    return std::string("ringing stopped");
+  });
   const kv::SequenceTransfer transfer = kv::LoadSequence(api, id, compiled.sequencerText);
   if (!transfer.complete) {
     if (transfer.result != 0) {
@@ -181,10 +189,12 @@ int runRing(const GlobalOptions &global, const Args &args) {
   bool clip = false, lowVoltage = false, off = false;
   kv::GetSequencerState(api, id, seqState, position);
   kv::GetGeneratorState(api, id, genState, clip, lowVoltage, off);
-  session.flushLog();
+  if (session.isInterrupt(kv::rc::Ok)) {
+    return session.stopForInterrupt();
+  }
   if (!global.json) {
     emitLine(
-        "Ringing \"" + name + "\" (" + std::to_string(transfer.sent) + " characters of sequencer text; " +
+        "Ringing \"" + displayScriptText(name) + "\" (" + std::to_string(transfer.sent) + " characters of sequencer text; " +
         (seqState == 2 ? std::string("sequencer running") : "sequencer state " + std::to_string(seqState)) +
         ").");
   }
@@ -197,7 +207,6 @@ int runRing(const GlobalOptions &global, const Args &args) {
       return session.reportFailure("stopping the sequencer", r);
     }
     stopped = true;
-    session.flushLog();
     if (!global.json) {
       emitLine(wasInterrupted ? "Interrupted: ringing stopped."
                               : "Stopped after " + numberText(seconds) + " s.");
@@ -240,7 +249,6 @@ int runStop(const GlobalOptions &global, const Args &args) {
   if (const std::int32_t r = kv::SetState(session.api(), session.deviceId(), false); r != 0) {
     return session.reportFailure("stopping the sequencer", r);
   }
-  session.flushLog();
   return emitLine(global.json ? JsonObject().boolean("stopped", true).str() : "Stopped.") ? kExitOk
                                                                                           : kExitFailed;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <sys/signalfd.h>
 
 namespace kvcli {
 
@@ -25,6 +26,11 @@ void blockInterrupts() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+int openInterruptDescriptor() {
+  const sigset_t set = interruptSet();
+  return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
 bool waitOrInterrupt(long ms) {
   const sigset_t set = interruptSet();
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
@@ -35,6 +41,11 @@ bool waitOrInterrupt(long ms) {
     timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
     const int sig = sigtimedwait(&set, nullptr, &timeout);
     if (sig > 0) {
+      // Ctrl-C and a termination request together are one interrupt: none may
+      // stay pending and cut short the steps that stop the instrument.
+      timespec now{0, 0};
+      while (sigtimedwait(&set, nullptr, &now) > 0) {
+      }
       return true;
     }
     if (errno == EAGAIN || ns == 0) {

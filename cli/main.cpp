@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace kvcli {
@@ -36,7 +37,9 @@ Commands:
 
 Global options (before or after the command):
   --port PORT   "COM: n" (1 to 20) or a device path such as /dev/ttyUSB0;
-                default: the port Kv5220Ctl last used, else the first found
+                default: the port Kv5220Ctl last used, else the one port
+                that is mapped (KV5220_PORT_<n>, INI "Ports") or is a USB
+                serial adapter; with none or several, kv5220 lists them
   --simulate    start the simulated instrument in this process and use it
   --ini FILE    the INI file to take port mappings ("Ports": COM1=/dev/...)
                 and the saved port ("Connection": PortName) from; default:
@@ -73,13 +76,14 @@ int printHelp(std::string_view text) {
   return emitLine(text.substr(0, text.size() - (text.ends_with('\n') ? 1 : 0))) ? kExitOk : kExitFailed;
 }
 
-int runMain(const std::vector<std::string> &args) {
+int runMain(const std::vector<std::string> &args, int interruptFd) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(args, line, error)) {
     emitErrorText("kv5220: " + error + "\nTry 'kv5220 --help'.\n");
     return kExitUsage;
   }
+  line.global.interruptFd = interruptFd;
   if (line.help) {
     return printHelp(kHelp);
   }
@@ -105,6 +109,11 @@ int runMain(const std::vector<std::string> &args) {
 int main(int argc, char **argv) {
   // Before any thread starts, so that the simulator's thread never takes Ctrl-C.
   kvcli::blockInterrupts();
+  const int interruptFd = kvcli::openInterruptDescriptor();
   std::vector<std::string> args(argv + 1, argv + argc);
-  return kvcli::runMain(args);
+  const int status = kvcli::runMain(args, interruptFd);
+  if (interruptFd >= 0) {
+    ::close(interruptFd);
+  }
+  return status;
 }

@@ -1,19 +1,22 @@
 #include "sim/SimOptions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace kvsim {
 namespace {
 
+// A finite number: "nan" and "inf", which strtod takes, pass every range check
+// (a NaN compares false with both bounds) and are no setting of an instrument.
 bool toDouble(const std::string &text, double &out) {
   if (text.empty())
     return false;
   char *end = nullptr;
   errno = 0;
   out = std::strtod(text.c_str(), &end);
-  return errno == 0 && end && *end == '\0';
+  return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
 bool toInt(const std::string &text, int &out) {

@@ -62,6 +62,8 @@ public:
   void inspect(const std::function<void(const Instrument &)> &f);
 
   long long framesReceived() const { return framesReceived_.load(); }
+  // Why the transcript stopped being written (a full disk); empty while it is fine.
+  std::string transcriptError() const { return transcript_.error(); }
 
 private:
   struct Outgoing {

@@ -15,10 +15,38 @@ Transcript::~Transcript() {
 bool Transcript::open(const std::string &path, std::string *error) {
   if (path.empty())
     return true;
+  path_ = path;
   file_ = std::fopen(path.c_str(), "w");
-  if (!file_ && error)
-    *error = "Can not write the transcript file '" + path + "': " + std::strerror(errno);
-  return file_ != nullptr;
+  if (!file_) {
+    if (error)
+      *error = "Can not write the transcript file '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  // Written at once, so that a file that takes nothing (a full disk, /dev/full) fails the start.
+  note("transcript of kv5220-sim");
+  if (const std::string why = this->error(); !why.empty()) {
+    if (error)
+      *error = why;
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+std::string Transcript::error() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+void Transcript::writeLine(const std::string &line) {
+  std::lock_guard lock(mutex_);
+  if (!file_ || !error_.empty())
+    return;
+  errno = 0;
+  const bool ok = std::fputs(line.c_str(), file_) >= 0 && std::fflush(file_) == 0;
+  if (!ok)
+    error_ = "Can not write the transcript file '" + path_ + "': " + std::strerror(errno != 0 ? errno : EIO);
 }
 
 std::string Transcript::escape(std::string_view bytes) {
@@ -54,15 +82,13 @@ static std::string utcStamp() {
 void Transcript::record(const char *direction, std::string_view bytes) {
   if (!file_)
     return;
-  std::fprintf(file_, "%s %s %s\n", utcStamp().c_str(), direction, escape(bytes).c_str());
-  std::fflush(file_);
+  writeLine(utcStamp() + " " + direction + " " + escape(bytes) + "\n");
 }
 
 void Transcript::note(std::string_view text) {
   if (!file_)
     return;
-  std::fprintf(file_, "%s -- %.*s\n", utcStamp().c_str(), static_cast<int>(text.size()), text.data());
-  std::fflush(file_);
+  writeLine(utcStamp() + " -- " + std::string(text) + "\n");
 }
 
 } // namespace kvsim

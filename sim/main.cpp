@@ -2,6 +2,7 @@
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -45,17 +46,35 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  if (options.runForSeconds >= 0) {
-    timespec limit{};
-    limit.tv_sec = static_cast<time_t>(options.runForSeconds);
-    limit.tv_nsec = static_cast<long>((options.runForSeconds - static_cast<double>(limit.tv_sec)) * 1e9);
-    sigtimedwait(&stopSignals, nullptr, &limit);
-  } else {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+  // Wakes a few times a second to see whether the transcript still takes its lines.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until =
+      options.runForSeconds >= 0
+          ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(options.runForSeconds))
+          : Clock::time_point::max();
+  std::string transcriptError;
+  for (;;) {
+    const Clock::duration left = until - Clock::now();
+    if (left <= Clock::duration::zero())
+      break;
+    const Clock::duration slice = std::min<Clock::duration>(left, std::chrono::milliseconds(250));
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(slice).count();
+    timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    if (sigtimedwait(&stopSignals, nullptr, &wait) > 0)
+      break;
+    transcriptError = sim.transcriptError();
+    if (!transcriptError.empty())
+      break;
   }
   sim.stop();
   if (!options.linkPath.empty())
     unlink(options.linkPath.c_str());
+  if (transcriptError.empty())
+    transcriptError = sim.transcriptError();
+  if (!transcriptError.empty()) {
+    std::fprintf(stderr, "kv5220-sim: %s\n", transcriptError.c_str());
+    return 1;
+  }
   return 0;
 }

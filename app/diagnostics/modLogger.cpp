@@ -55,6 +55,7 @@ void CommLog::InitCommLog() {
   ring_ = {};
   writeIndex_ = 0;
   readIndex_ = 0;
+  dropped_ = 0;
 }
 
 void CommLog::AddCommLogEntry(CommLogValue value, std::int32_t kind) {
@@ -63,9 +64,13 @@ void CommLog::AddCommLogEntry(CommLogValue value, std::int32_t kind) {
   slot.Time = clock_.utcNow();
   slot.ValueType = value.typeCode();
   slot.Value = std::move(value);
+  if (sink_) {
+    sink_(slot);
+  }
   writeIndex_ = (writeIndex_ + 1) % kCapacity;
   if (writeIndex_ == readIndex_) {
     readIndex_ = (readIndex_ + 1) % kCapacity; // full: the oldest unread entry is lost
+    dropped_ += 1;
   }
 }
 
@@ -84,29 +89,34 @@ bool CommLog::ReadCommLogEntry(CommLogValue &value, std::int32_t &valueType, std
   return true;
 }
 
+std::string FormatCommLogLine(const CommLogEntry &entry, RgbColour &colour) {
+  const UtcTime &t = entry.Time;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "h%02um%02us%02u.%03u : ", unsigned{t.hour}, unsigned{t.minute},
+                unsigned{t.second}, unsigned{t.millisecond});
+  std::string name = CommLogKindName(entry.Kind, colour);
+  if (name.size() < 8) {
+    name.insert(0, 8 - name.size(), ' ');
+  }
+  std::string text = stamp;
+  text += name;
+  text += ": (";
+  text += std::to_string(entry.ValueType);
+  text += ") ";
+  text += entry.Value.toText();
+  return text;
+}
+
 bool CommLog::FormatCommLogEntry(std::string &text, std::int32_t &kind, RgbColour &colour) {
-  CommLogValue value;
-  std::int32_t valueType = 0;
-  UtcTime t;
+  CommLogEntry entry;
   text.clear();
-  if (!ReadCommLogEntry(value, valueType, kind, t)) {
+  if (!ReadCommLogEntry(entry.Value, entry.ValueType, entry.Kind, entry.Time)) {
     kind = 0;
     colour = {};
     return false;
   }
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "h%02um%02us%02u.%03u : ", unsigned{t.hour}, unsigned{t.minute},
-                unsigned{t.second}, unsigned{t.millisecond});
-  std::string name = CommLogKindName(kind, colour);
-  if (name.size() < 8) {
-    name.insert(0, 8 - name.size(), ' ');
-  }
-  text = stamp;
-  text += name;
-  text += ": (";
-  text += std::to_string(valueType);
-  text += ") ";
-  text += value.toText();
+  kind = entry.Kind;
+  text = FormatCommLogLine(entry, colour);
   return true;
 }
 

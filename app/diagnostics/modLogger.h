@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,9 +79,14 @@ struct CommLogEntry {
 // The name of a kind and its colour; "(???)" in black for unknown kinds.
 std::string CommLogKindName(std::int32_t kind, RgbColour &colour);
 
+// One entry as the log shows it: "h14m05s23.456 :    Error: (8) DeviceID=1, …".
+std::string FormatCommLogLine(const CommLogEntry &entry, RgbColour &colour);
+
 class CommLog {
 public:
   static constexpr int kCapacity = 500;
+  // Called with every entry as it is added, before the ring may drop it.
+  using EntrySink = std::function<void(const CommLogEntry &entry)>;
 
   explicit CommLog(const Clock &clock = SystemClock::instance());
 
@@ -92,11 +98,20 @@ public:
   bool ReadCommLogEntry(CommLogValue &value, std::int32_t &valueType, std::int32_t &kind, UtcTime &time);
   bool FormatCommLogEntry(std::string &text, std::int32_t &kind, RgbColour &colour);
 
+  // A reader that must see every entry (a log copied to a file or a terminal
+  // during a long exchange) takes them here as they come; the ring keeps only
+  // the newest 499 unread ones. An empty sink stops the copy.
+  void setEntrySink(EntrySink sink) { sink_ = std::move(sink); }
+  // Unread entries the full ring has overwritten since InitCommLog.
+  std::int64_t droppedCount() const { return dropped_; }
+
 private:
   const Clock &clock_;
   std::array<CommLogEntry, kCapacity> ring_{};
   int writeIndex_ = 0;
   int readIndex_ = 0;
+  std::int64_t dropped_ = 0;
+  EntrySink sink_;
 };
 
 } // namespace kv

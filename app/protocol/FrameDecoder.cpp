@@ -297,7 +297,7 @@ void FrameDecoder::handleEscape(DeviceContext &ctx) {
   const int high = hexValue(first);
   const int low = hexValue(second);
   if (high >= 0 && low >= 0) {
-    Buffer[static_cast<std::size_t>(FieldStart + FieldLength)] = static_cast<std::uint8_t>(high * 16 + low);
+    Text.push_back(static_cast<char>(high * 16 + low));
     FieldLength += 1;
     Position += 1;
     return;
@@ -338,6 +338,7 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
       State = b == '*' ? Keyword : TextField;
       FieldLength = 0;
       FieldStart = Position + 1;
+      Text.clear();
       break;
     case 'x':
       State = HexField;
@@ -407,15 +408,14 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
       handleEscape(ctx);
     } else if (isTerminator(b)) {
       AddResponseParameter(ctx, 'S',
-                           std::string(reinterpret_cast<const char *>(Buffer.data()) + FieldStart,
-                                       static_cast<std::size_t>(FieldLength)));
+                           Text);
       EndField(b);
     } else if (b == '%') {
       EscapePending = 1;
       LookAhead = 1;
     } else {
-      // Decoded in place: the write index never passes the read index.
-      Buffer[static_cast<std::size_t>(FieldStart + FieldLength)] = b;
+      // Decoded beside the buffer, which keeps the bytes as they arrived for the log.
+      Text.push_back(static_cast<char>(b));
       FieldLength += 1;
     }
     break;

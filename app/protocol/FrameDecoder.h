@@ -1,7 +1,9 @@
 // The receive state machine of one device: turns the bytes of response,
 // asynchronous and binary frames into DeviceResponse records, one frame per
-// DecodeFrame call. Works in place in one fixed buffer; waits for missing
-// bytes by sleeping on the port, at most 200 ms of silence.
+// DecodeFrame call. Reads into one fixed buffer that keeps the bytes as they
+// arrived (the communication log shows them); a text field is decoded into a
+// field buffer of its own. Waits for missing bytes by sleeping on the port, at
+// most 200 ms of silence.
 #pragma once
 
 #include "app/protocol/DeviceResponse.h"
@@ -74,6 +76,8 @@ public:
   std::int32_t BlockChecksum = 0;
   std::int32_t ResponseCount = 0;
   std::vector<DeviceResponse> Responses;
+  // The text field being read, with its escapes decoded (FieldLength characters).
+  std::string Text;
 
 private:
   std::int32_t waitForBytes(DeviceContext &ctx);

@@ -6,10 +6,10 @@
 //      RegisterDate::fallback()), so a failed call never leaves stale values;
 //   2. a device ID that is not open gives 2 at once and nothing is sent;
 //   3. doubles bound for settings registers are limited by ClampToInt16Range;
-//   4. its commands run in the documented order, each as a complete round trip
-//      with its expected response signature; the first failing command ends the
-//      call with its result code, later commands are not sent and their outputs
-//      stay zero;
+//   4. its commands run in the order its comment lists them, each as a
+//      complete round trip with its expected response signature; the first
+//      failing command ends the call with its result code, later commands are
+//      not sent and their outputs stay zero;
 //   5. response numbers become ints by rounding halves to even (roundToInt32),
 //      doubles as they are, bools by a nonzero test unless noted.
 // The result is 0 or the code of the failing transaction.
@@ -224,8 +224,8 @@ std::int32_t SetBncInputGain(ApiSystem &api, std::int32_t DeviceID, double gain)
 
 // ---- Waveform capture (registers 50 to 52; the download is in CaptureData.h) ----
 
-// GET 50. `reserved` is part of the documented list of outputs but no response
-// value fills it: it is always 0.
+// GET 50. `reserved` keeps the place of an output that callers pass, but no
+// response value fills it: it is always 0.
 std::int32_t GetCaptureSettings(ApiSystem &api, std::int32_t DeviceID, std::int32_t &sampleRateK,
                                 std::int32_t &bufferCount, double &lengthSeconds, double &reserved,
                                 std::int32_t &downloadMode);

@@ -43,4 +43,19 @@ std::string describeSerialDevice(const std::string &devicePath) {
   return {};
 }
 
+bool isUsbSerialAdapter(const std::string &devicePath, const std::string &sysDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path real = fs::canonical(devicePath, ec);
+  if (ec || real.parent_path() != "/dev") {
+    return false;
+  }
+  const std::string name = real.filename().string();
+  if (name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0) {
+    return true;
+  }
+  const fs::path device = fs::canonical(fs::path(sysDir) / "class" / "tty" / name / "device", ec);
+  return !ec && device.string().find("/usb") != std::string::npos;
+}
+
 } // namespace kv

@@ -49,7 +49,12 @@ std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) 
     return o;
   }
   if (env_) {
-    if (auto v = env_("KV5220_PORT_" + n); v && !v->empty()) {
+    if (auto v = env_("KV5220_PORT_" + n)) {
+      // Set but empty: the number has no device, whatever the INI file or the
+      // devices present would give it (a way to hide a port).
+      if (v->empty()) {
+        return std::nullopt;
+      }
       *source = "environment";
       return v;
     }

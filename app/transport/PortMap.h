@@ -2,7 +2,7 @@
 //
 // Lookup order for a number n:
 //   1. an override set by the program itself (the in-process simulator);
-//   2. the environment variable KV5220_PORT_<n>;
+//   2. the environment variable KV5220_PORT_<n> (set but empty: no device);
 //   3. the INI file, section "Ports", key "COM<n>";
 //   4. the default: the n-th serial device found in /dev, in the order
 //      ttyUSB*, ttyACM*, ttyS* (each by its number), leaving out the legacy

@@ -109,6 +109,8 @@ std::string describePortErrno(int err, const std::string &devicePath) {
     return "Input/output error" + where + ": the serial port failed or was disconnected.";
   case ETIMEDOUT:
     return "Timed out" + where + ": the serial port did not accept the data in time.";
+  case EINTR:
+    return "Interrupted" + where + ": the wait for the serial port was cancelled.";
   default:
     return std::string(std::strerror(err)) + where + ".";
   }
@@ -259,6 +261,24 @@ std::int32_t CommTransport::EnumeratePorts(std::vector<std::string> &names) {
   return static_cast<std::int32_t>(names.size());
 }
 
+std::int32_t CommTransport::ParsePortName(const std::string &portName, std::int32_t &portNumber,
+                                          std::string &detail) {
+  portNumber = 0;
+  detail.clear();
+  const std::vector<std::string> pieces = splitAtBlanks(portName);
+  if (pieces.size() < 2) {
+    detail = "Not enough fields in specified port name:  " + portName;
+    return rc::InvalidPortName;
+  }
+  const std::string kind = upper(pieces[0]);
+  if (kind != "COM:") {
+    detail = "Unknown port name specified:  " + kind;
+    return rc::InvalidPortName;
+  }
+  portNumber = leadingNumber(pieces[1]);
+  return rc::Ok;
+}
+
 int CommTransport::portNumberOf(const std::string &listedName) {
   return listedName.rfind("COM: ", 0) == 0 ? leadingNumber(listedName.substr(5)) : 0;
 }
@@ -300,19 +320,14 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
   }
   *rec = PortRecord{};
 
-  const std::vector<std::string> pieces = splitAtBlanks(portName);
-  if (pieces.size() < 2) {
-    errors_.RaiseError(deviceId, rc::InvalidPortName,
-                       "Not enough fields in specified port name:  " + portName);
-    return rc::InvalidPortName;
-  }
-  const std::string kind = upper(pieces[0]);
-  if (kind != "COM:") {
-    errors_.RaiseError(deviceId, rc::InvalidPortName, "Unknown port name specified:  " + kind);
-    return rc::InvalidPortName;
+  std::int32_t portNumber = 0;
+  std::string detail;
+  if (const std::int32_t named = ParsePortName(portName, portNumber, detail); named != rc::Ok) {
+    errors_.RaiseError(deviceId, named, detail);
+    return named;
   }
   rec->PortKind = 0;
-  rec->PortNumber = leadingNumber(pieces[1]);
+  rec->PortNumber = portNumber;
   const std::string path = ports_.devicePath(rec->PortNumber);
   if (path.empty()) {
     errors_.RaiseError(deviceId, rc::PortErrorBase + ENODEV,
@@ -395,11 +410,24 @@ void CommTransport::GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string
              ((tio.c_cflag & CSTOPB) ? "2" : "1");
 }
 
+bool CommTransport::interruptPending() const {
+  if (interruptFd_ < 0) {
+    return false;
+  }
+  pollfd p{interruptFd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &text) {
   PortRecord *rec = rowFor(deviceId);
   if (rec == nullptr || !rec->IsOpen) {
     errors_.RaiseError(deviceId, rc::PortNotOpen, "Port ID# " + std::to_string(deviceId) + " is not open.");
     return rc::PortNotOpen;
+  }
+  if (interruptPending()) {
+    errors_.RaiseError(deviceId, rc::PortErrorBase + EINTR,
+                       "Sending to port access error:  " + describePortErrno(EINTR, rec->devicePath));
+    return rc::PortErrorBase + EINTR;
   }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
@@ -417,11 +445,18 @@ std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd p{rec->fd, POLLOUT, 0};
-      if (left > 0 && ::poll(&p, 1, static_cast<int>(left)) > 0 && !(p.revents & (POLLERR | POLLNVAL))) {
+      pollfd p[2] = {{rec->fd, POLLOUT, 0}, {interruptFd_, POLLIN, 0}};
+      const int ready = left > 0 ? ::poll(p, interruptFd_ >= 0 ? 2 : 1, static_cast<int>(left)) : 0;
+      if (ready < 0 && errno == EINTR) {
         continue;
       }
-      err = left > 0 && (p.revents & (POLLERR | POLLHUP)) ? EIO : ETIMEDOUT;
+      if (interruptFd_ >= 0 && (p[1].revents & POLLIN)) {
+        err = EINTR;
+      } else if (ready > 0 && !(p[0].revents & (POLLERR | POLLNVAL))) {
+        continue;
+      } else {
+        err = left > 0 && (p[0].revents & (POLLERR | POLLHUP)) ? EIO : ETIMEDOUT;
+      }
     }
     errors_.RaiseError(deviceId, rc::PortErrorBase + err,
                        "Sending to port access error:  " + describePortErrno(err, rec->devicePath));
@@ -437,6 +472,11 @@ std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, 
   if (rec == nullptr || !rec->IsOpen) {
     errors_.RaiseError(deviceId, rc::PortNotOpen, "Port ID# " + std::to_string(deviceId) + " is not open.");
     return rc::PortNotOpen;
+  }
+  if (interruptPending()) {
+    errors_.RaiseError(deviceId, rc::PortErrorBase + EINTR,
+                       "Receiving from port access error:  " + describePortErrno(EINTR, rec->devicePath));
+    return rc::PortErrorBase + EINTR;
   }
   if (room <= 0 || buffer == nullptr || offset < 0) {
     return rc::Ok;
@@ -475,9 +515,9 @@ bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) const {
   if (rec == nullptr || !rec->IsOpen) {
     return false;
   }
-  pollfd p{rec->fd, POLLIN, 0};
+  pollfd p[2] = {{rec->fd, POLLIN, 0}, {interruptFd_, POLLIN, 0}};
   for (;;) {
-    const int r = ::poll(&p, 1, std::max(0, timeoutMs));
+    const int r = ::poll(p, interruptFd_ >= 0 ? 2 : 1, std::max(0, timeoutMs));
     if (r < 0 && errno == EINTR) {
       continue; // a signal cuts the wait short; the caller's deadline loop waits again
     }

@@ -57,9 +57,17 @@ public:
                          std::uint8_t *buffer);
 
   // Sleeps in poll() until bytes wait on the port, the port fails or hangs up,
-  // or timeoutMs passes. True when a read is worth trying (bytes or an error to
-  // report); false on time-out or when the port is not open.
+  // an interrupt is pending, or timeoutMs passes. True when a read is worth
+  // trying (bytes or an error to report); false on time-out or when the port
+  // is not open.
   bool WaitReadable(std::int32_t deviceId, int timeoutMs) const;
+
+  // A descriptor that becomes readable when every wait on a port must end at
+  // once (a command-line tool's Ctrl-C); -1 for none. While it is readable,
+  // reads and writes fail with PortErrorBase + EINTR ("Interrupted"), so a
+  // transaction ends within one poll instead of at its time-out. Reading the
+  // descriptor empty is the owner's business.
+  void setInterruptDescriptor(int fd) { interruptFd_ = fd; }
 
   // Gives a device node (the simulated instrument's, or one the user names
   // directly) a port number for this run: the number already mapped to it,
@@ -75,17 +83,24 @@ public:
   PortMap &portMap() { return ports_; }
 
   static std::string portNameFor(int portNumber) { return "COM: " + std::to_string(portNumber); }
+  // The naming rule OpenPort applies: the name split at every single blank
+  // has at least two pieces, the first is "COM:" in any case, and the port
+  // number is the leading digits of the second (0 when none). rc::Ok, or
+  // rc::InvalidPortName with the detail line that OpenPort queues.
+  static std::int32_t ParsePortName(const std::string &portName, std::int32_t &portNumber, std::string &detail);
   // The number of a name as the listing gives it ("COM: 7" -> 7); 0 for any other text.
   static int portNumberOf(const std::string &listedName);
 
 private:
   PortRecord *rowFor(std::int32_t deviceId);
   bool isHeldHere(const std::string &devicePath) const;
+  bool interruptPending() const;
 
   ErrorQueue &errors_;
   CommLog &log_;
   PortMap &ports_;
   std::array<PortRecord, kMaxDeviceId + 1> records_{};
+  int interruptFd_ = -1;
 };
 
 // Opens and configures a serial device node the way every port is used here:

@@ -74,8 +74,8 @@ void cls_BigLib::Str_SplitInHalf(std::string_view InputLine, std::string &LeftHa
   }
 }
 
-// One pass over the text gives what the documented sequence of whole-text
-// replacements gives ("%" first, then the listed characters, then the ranges),
+// One pass over the text gives what a sequence of whole-text replacements
+// would give ("%" first, then the listed characters, then the ranges),
 // without re-escaping the "%" and hex digits of escapes made by earlier steps.
 std::string cls_BigLib::Str_Esc_ConvertTo(std::string_view StringToEscape, std::string_view CharsToEscape,
                                           int EscCodesLessThan, int EscCodesGreaterThan) {

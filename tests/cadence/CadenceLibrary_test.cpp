@@ -75,7 +75,7 @@ protected:
   kv::CadenceLibrary library{&window};
 };
 
-TEST(DefaultCadences, CompileToTheirDocumentedSequences) {
+TEST(DefaultCadences, CompileToTheirSequencerTexts) {
   const std::vector<std::string> expected = {
       ">26=1:",
       ">26=1:#6(9,2000):>26=0:",

@@ -121,7 +121,7 @@ const std::vector<Case> kCases = {
     {"Loop;c\r3\rLoopEnd", "#6(5,-1):#6(9,3):#6(6):", ""},
 };
 
-TEST(SeqCompiler, ScriptsCompileOrFailAsDocumented) {
+TEST(SeqCompiler, ScriptsCompileToTheirTextOrFailWithTheirMessage) {
   for (const Case &c : kCases) {
     SCOPED_TRACE(::testing::Message() << "script: \"" << c.script << "\"");
     const auto r = CompileScript(c.script);

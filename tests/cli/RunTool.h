@@ -1,24 +1,30 @@
 // Runs the kv5220 program as a child process with its own pipes: standard
 // input given as text, standard output and error collected, the exit status
-// (128 + n when killed by signal n). Optionally sends SIGINT once standard
-// output contains a given text.
+// (128 + n when killed by signal n). Optionally sends SIGINT (or another
+// signal) once standard output or error contains a given text, or after a while.
+//
+// The child gets a clean environment of its own, never the developer's: a
+// private HOME and XDG_CONFIG_HOME (no real INI file, no saved port) and every
+// KV5220_PORT_<n> set empty, so that no port number reaches a real device
+// unless a test maps it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace kvtest {
 
@@ -31,10 +37,64 @@ struct ToolRun {
 
 struct ToolOptions {
   std::string input;
-  std::string interruptWhen;            // send SIGINT once stdout holds this
+  std::string interruptWhen;            // send `interruptSignal` once stdout holds this
+  std::string interruptWhenError;       // ... or once stderr holds this
+  int interruptAfterMs = -1;            // ... or this long after the start
+  int interruptSignal = SIGINT;
+  bool keepInputOpen = false;           // standard input stays open (a terminal nobody types on)
   int timeoutSeconds = 90;              // generous: a loaded machine, sanitizers
-  std::vector<std::string> environment; // "NAME=value" entries added to ours
+  std::vector<std::string> environment; // "NAME=value" sets, "NAME" removes, over the clean defaults
 };
+
+// The private home of this test process: created once, removed at exit.
+inline const std::filesystem::path &privateHome() {
+  static const std::filesystem::path home = [] {
+    const std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("kv5220-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p / "config");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(
+          std::filesystem::temp_directory_path() / ("kv5220-home-" + std::to_string(::getpid())), ignored);
+    });
+    return p;
+  }();
+  return home;
+}
+
+// The INI file kv5220 reads in the clean environment (Kv5220Ctl's, in the private configuration folder).
+inline std::filesystem::path programIniFile() {
+  return privateHome() / "config" / "Korvella" / "Kv5220Ctl" / "Kv5220Ctl.ini";
+}
+
+inline std::vector<std::string> toolEnvironment(const std::vector<std::string> &changes) {
+  std::map<std::string, std::string> env;
+  env["HOME"] = privateHome().string();
+  env["XDG_CONFIG_HOME"] = (privateHome() / "config").string();
+  env["PATH"] = "/usr/bin:/bin";
+  for (int n = 1; n <= 20; ++n) {
+    env["KV5220_PORT_" + std::to_string(n)] = "";
+  }
+  // Sanitizer settings of the build under test, when it has any.
+  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char *v = std::getenv(name)) {
+      env[name] = v;
+    }
+  }
+  for (const std::string &c : changes) {
+    const std::size_t eq = c.find('=');
+    if (eq == std::string::npos) {
+      env.erase(c);
+    } else {
+      env[c.substr(0, eq)] = c.substr(eq + 1);
+    }
+  }
+  std::vector<std::string> out;
+  for (const auto &[name, value] : env) {
+    out.push_back(name + "=" + value);
+  }
+  return out;
+}
 
 inline ToolOptions withInput(std::string input) {
   ToolOptions o;
@@ -49,6 +109,11 @@ inline ToolOptions withEnvironment(std::vector<std::string> entries) {
 inline ToolOptions interruptWhen(std::string text) {
   ToolOptions o;
   o.interruptWhen = std::move(text);
+  return o;
+}
+inline ToolOptions interruptWhenError(std::string text) {
+  ToolOptions o;
+  o.interruptWhenError = std::move(text);
   return o;
 }
 
@@ -74,13 +139,10 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
     cargv.push_back(a.data());
   }
   cargv.push_back(nullptr);
-  std::vector<std::string> envEntries = options.environment;
+  std::vector<std::string> envEntries = toolEnvironment(options.environment);
   std::vector<char *> envp;
   for (std::string &e : envEntries) {
     envp.push_back(e.data());
-  }
-  for (char **e = environ; *e != nullptr; ++e) {
-    envp.push_back(*e);
   }
   envp.push_back(nullptr);
   pid_t pid = 0;
@@ -100,7 +162,10 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
   if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0) {
     ADD_FAILURE() << "writing the input: " << std::strerror(errno);
   }
-  close(in[1]);
+  if (!options.keepInputOpen) {
+    close(in[1]);
+  }
+  const auto started = std::chrono::steady_clock::now();
 
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   bool interruptSent = false;
@@ -129,9 +194,14 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
         --open;
       }
     }
-    if (!interruptSent && !options.interruptWhen.empty() &&
-        run.out.find(options.interruptWhen) != std::string::npos) {
-      kill(pid, SIGINT);
+    const bool textSeen =
+        (!options.interruptWhen.empty() && run.out.find(options.interruptWhen) != std::string::npos) ||
+        (!options.interruptWhenError.empty() && run.err.find(options.interruptWhenError) != std::string::npos);
+    const bool timeCome = options.interruptAfterMs >= 0 &&
+                          std::chrono::steady_clock::now() - started >=
+                              std::chrono::milliseconds(options.interruptAfterMs);
+    if (!interruptSent && (textSeen || timeCome)) {
+      kill(pid, options.interruptSignal);
       interruptSent = true;
     }
   }
@@ -142,6 +212,9 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (options.keepInputOpen) {
+    close(in[1]);
+  }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

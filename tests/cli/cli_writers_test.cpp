@@ -73,18 +73,64 @@ TEST(CliArgs, PortNamesAndDevicePaths) {
     int number;
     const char *path;
   };
-  for (const Case &c : {Case{"COM: 3", 3, ""}, Case{"com:12", 12, ""}, Case{"COM20", 20, ""},
-                        Case{"7", 7, ""}, Case{"/dev/ttyUSB0", 0, "/dev/ttyUSB0"}}) {
+  // The transport's naming rule: "COM:" in any case, one blank, the number; more pieces are ignored.
+  for (const Case &c : {Case{"COM: 3", 3, ""}, Case{"com: 12", 12, ""}, Case{"COM: 20", 20, ""},
+                        Case{"COM: 3 x", 3, ""}, Case{"/dev/ttyUSB0", 0, "/dev/ttyUSB0"}}) {
     PortChoice p;
     std::string error;
     ASSERT_TRUE(parsePortArgument(c.text, p, error)) << c.text << ": " << error;
     EXPECT_EQ(p.number, c.number) << c.text;
     EXPECT_EQ(p.devicePath, c.path) << c.text;
   }
-  for (const char *bad : {"COM: 0", "COM: 21", "LPT: 1", "COM: 3 x", "", "ttyUSB0"}) {
+  for (const char *bad :
+       {"COM: 0", "COM: 21", "LPT: 1", "", "ttyUSB0", "com:12", "COM20", "7", "COM:  3", "COM:\t3"}) {
     PortChoice p;
     std::string error;
     EXPECT_FALSE(parsePortArgument(bad, p, error)) << bad;
     EXPECT_NE(error.find("--port"), std::string::npos);
   }
 }
+
+TEST(CliText, NumbersArePlainOverTheRangeOfReadingsAndRegisters) {
+  const std::pair<double, const char *> cases[] = {
+      {25, "25"},
+      {16777218, "16777218"},
+      {4294967295.0, "4294967295"},
+      {-2147483648.0, "-2147483648"},
+      {123456789012.0, "123456789012"},
+      {1234567.5, "1234567.5"},
+      {-48.4, "-48.4"},
+      {0.0005, "0.0005"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {0, "0"},
+      {1e15, "1e+15"},
+      {1e20, "1e+20"},
+      {0.00001, "1e-05"},
+  };
+  for (const auto &[value, text] : cases) {
+    EXPECT_EQ(numberText(value), text) << text;
+    EXPECT_EQ(std::stod(numberText(value)), value) << text;
+  }
+}
+
+TEST(CliText, ControlCharactersAreEscapedForTheTerminal) {
+  struct Case {
+    std::string in, bytes, script;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text", "plain text"},
+      {"a\\b", "a\\\\b", "a\\\\b"},
+      {"\r\n\t", "\\r\\n\\t", "\\r\\n\\t"},
+      {std::string("\0\x1b[31m\x7f", 7), "\\x00\\x1B[31m\\x7F", "\\x00\\x1B[31m\\x7F"},
+      // Bytes from 0x80: a trace shows each; a script keeps its UTF-8, only the C1 controls escaped.
+      {"caf\xC3\xA9 \xC2\x9B", "caf\\xC3\\xA9 \\xC2\\x9B", "caf\xC3\xA9 \\xC2\\x9B"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(escapedBytes(c.in), c.bytes) << c.in;
+    EXPECT_EQ(displayScriptText(c.in), c.script) << c.in;
+  }
+  // Instrument text is Latin-1: its C1 range (0x80-0x9F) is control too; the rest is text.
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(displayText("\x9B" "2J\xE9"), "\\x9B2J\xE9");
+}
+

@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--port"}, 2, "'--port' needs a value"},
         BadCase{{"--port", "LPT: 1", "identify"}, 2, "--port: 'LPT: 1'"},
         BadCase{{"--port", "COM: 21", "identify"}, 2, "--port: 'COM: 21'"},
+        BadCase{{"--port", "COM:3", "identify"}, 2, "--port: 'COM:3'"},
+        BadCase{{"--port", "7", "identify"}, 2, "--port: '7'"},
         BadCase{
             {"--port", "COM: 1", "--simulate", "identify"}, 2, "--port and --simulate exclude each other"},
         BadCase{{"--simulate", "identify", "extra"}, 2, "unexpected argument 'extra'"},

@@ -1,6 +1,7 @@
 // kv5220 end to end: every sub-command against its own simulated instrument,
 // judged by exit status and output.
 #include "cli/RunTool.h"
+#include "cli/SimProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -348,6 +349,38 @@ TEST(Kv5220Capture, ArmsDownloadsAndWritesCsv) {
   EXPECT_EQ(linesOf(toStdout.out).size(), static_cast<std::size_t>(samples) + 1);
 }
 
+// The CSV goes where --out points, and nowhere else: not through a link
+// planted beside it, not over a link, not over a device, never into a folder.
+TEST(Kv5220Capture, OutWritesOnlyTheFileItNames) {
+  TempDir dir;
+  const std::string victim = dir.file("victim", "precious\n");
+  const std::string out = dir.path("capture.csv");
+  std::filesystem::create_symlink(victim, out + ".part");
+  const std::string link = dir.path("link.csv");
+  std::filesystem::create_symlink(victim, link);
+  const std::string folder = dir.path("folder");
+  std::filesystem::create_directories(folder);
+
+  const ToolRun planted = runTool({"--simulate", "capture", "--arm", "--out", out});
+  ASSERT_EQ(planted.status, 0) << planted.err;
+  EXPECT_EQ(readFile(victim), "precious\n");
+  EXPECT_EQ(readFile(out).rfind("time_s,volts,milliamps\n", 0), 0u);
+
+  const ToolRun throughLink = runTool({"--simulate", "capture", "--arm", "--out", link});
+  ASSERT_EQ(throughLink.status, 0) << throughLink.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readFile(victim), readFile(out)); // the file the link names took the CSV
+
+  const ToolRun intoFolder = runTool({"--simulate", "capture", "--arm", "--out", folder});
+  EXPECT_EQ(intoFolder.status, 2);
+  EXPECT_THAT(intoFolder.err, HasSubstr("--out: '" + folder + "' is a directory"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  const ToolRun toStdout = runTool({"--simulate", "capture", "--arm", "--out", "-"});
+  ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out.rfind("time_s,volts,milliamps\n", 0), 0u);
+}
+
 TEST(Kv5220Capture, NothingToDownloadLeavesTheFileAlone) {
   TempDir dir;
   const std::string out = dir.file("keep.csv", "earlier data\n");
@@ -367,6 +400,57 @@ TEST(Kv5220Verbose, CopiesTheCommunicationLogToStderr) {
   EXPECT_THAT(run.err, HasSubstr("FrameTX: (8) ?1:@1"));
   EXPECT_THAT(run.err, HasSubstr("FrameTX: (8) ?21:@2"));
   EXPECT_THAT(run.err, HasSubstr("Close port"));
+  // Received bytes as they came over the wire (the ")" escaped, the CR shown as \r), not decoded in place.
+  EXPECT_THAT(run.err, HasSubstr("FrameRX: (8209) $'KV-5220 Ringing Generator (simulated%29,'SIM-000001,"));
+  EXPECT_THAT(run.err, HasSubstr("$20:2,"));
+  EXPECT_THAT(run.err, Not(HasSubstr("\r")));
+}
+
+TEST(Kv5220Output, WholeNumbersPrintAsIntegers) {
+  // GET 1: the unit identifier travels as two 32-bit hexadecimal fields.
+  const ToolRun run = runTool({"--simulate", "get", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "KV-5220 Ringing Generator (simulated)\nSIM-000001\n5220\n16777218\n1263940914\n842006529\n");
+  const ToolRun json = runTool({"--simulate", "--json", "get", "1"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_THAT(field(json.out, "values"), HasSubstr("5220, 16777218, 1263940914, 842006529]"));
+}
+
+TEST(Kv5220Output, ControlCharactersFromTheInstrumentAreEscaped) {
+  // A description that would retitle the terminal window and turn the text red.
+  kvtest::SimProcess sim({"--name", "KV\x1b]0;owned\x07-\x1b[31m5220\\x"});
+  const ToolRun run = runTool({"--port", sim.devicePath(), "identify"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Description:         KV\\x1B]0;owned\\x07-\\x1B[31m5220\\\\x\n"));
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.out.find('\x07'), std::string::npos);
+  const ToolRun get = runTool({"--port", sim.devicePath(), "get", "1", "S"});
+  ASSERT_EQ(get.status, 0) << get.err;
+  EXPECT_EQ(linesOf(get.out)[0], "KV\\x1B]0;owned\\x07-\\x1B[31m5220\\\\x");
+}
+
+TEST(Kv5220Output, ScriptsAreShownWithoutTheirControlCharactersAndBom) {
+  // A raw command passes its bytes into the sequencer text.
+  const std::string script = "NAME Raw\r\nOn 700 Off 600 #26(\x1b[2J\x07)\r\n";
+  const ToolRun run = runTool({"compile"}, kvtest::withInput(script));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(":#26(\\x1B[2J\\x07)\n"));
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+
+  // A UTF-8 byte-order mark at the start of a file is no part of the script.
+  TempDir dir;
+  const std::string plain = "NAME Bench\r\nLoop 2\r\n  On 700 Of 600\r\nLoopEnd\r\n";
+  const ToolRun withBom = runTool({"compile", dir.file("bom.cad", "\xEF\xBB\xBF" + plain)});
+  const ToolRun without = runTool({"compile", dir.file("plain.cad", plain)});
+  EXPECT_EQ(withBom.status, 1);
+  EXPECT_EQ(without.status, 1);
+  // The same place in the same script: the mark shifts neither line nor column.
+  ASSERT_NE(without.err.find("plain.cad:3:"), std::string::npos) << without.err;
+  EXPECT_EQ(withBom.err.substr(withBom.err.find("bom.cad:") + 8),
+            without.err.substr(without.err.find("plain.cad:") + 10));
+  const ToolRun ok = runTool({"compile", dir.file("ok.cad", "\xEF\xBB\xBFNAME Bench\nOn 700 Off 600\n")});
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(linesOf(ok.out)[0], "Name: Bench");
 }
 
 } // namespace
@@ -377,7 +461,8 @@ TEST(Kv5220Ini, SavedPortAndPortMappingComeFromTheIniFile) {
   TempDir dir;
   const std::string ini =
       dir.file("Kv5220Ctl.ini", "[Connection]\nPortName=COM: 9\n\n[Ports]\nCOM9=/nonexistent/ttyFromIni\n");
-  const ToolRun run = runTool({"--ini", ini, "identify"});
+  // The clean environment hides every port number; port 9 is left to the INI file.
+  const ToolRun run = runTool({"--ini", ini, "identify"}, kvtest::withEnvironment({"KV5220_PORT_9"}));
   EXPECT_EQ(run.status, 3);
   EXPECT_THAT(run.err, HasSubstr("opening COM: 9 (/nonexistent/ttyFromIni) failed"));
   EXPECT_EQ(run.out, "");
@@ -392,7 +477,8 @@ TEST(Kv5220Text, TypedTextReachesTheInstrumentAsLatin1) {
   const auto utf8 = kvtest::withEnvironment({"LC_ALL=C.UTF-8"});
   const ToolRun run = runTool({"--simulate", "--verbose", "set", "9", "'caf\xC3\xA9"}, utf8);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.err, HasSubstr(">9='caf\xE9:"));
+  // The log shows the bytes sent: one byte E9, the Latin-1 é.
+  EXPECT_THAT(run.err, HasSubstr(">9='caf\\xE9:"));
 
   const ToolRun euro = runTool({"--simulate", "set", "9", "\xE2\x82\xAC"}, utf8);
   EXPECT_EQ(euro.status, 2);
@@ -403,10 +489,13 @@ TEST(Kv5220Text, TypedTextReachesTheInstrumentAsLatin1) {
 
 namespace {
 
+// A 20 KB cadence: far more log entries than the log's ring holds. --verbose
+// must still show every one of them, or the check below that the sequencer was
+// never started would pass on a log that lost its entries.
 TEST(Kv5220Ring, ACadenceTheInstrumentCannotHoldIsReportedAndNotStarted) {
   TempDir dir;
   std::string script = "NAME Huge\nLoop\n";
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 600; ++i) {
     script += "  On " + std::to_string(1000 + i) + " Off " + std::to_string(2000 + i) + "\n";
   }
   script += "LoopEnd\n";
@@ -419,8 +508,33 @@ TEST(Kv5220Ring, ACadenceTheInstrumentCannotHoldIsReportedAndNotStarted) {
                         std::regex("Unable to transfer the ringing cadence\\.  \n([0-9]+) bytes sent, "
                                    "should be ([0-9]+)\\.  Space for ([0-9]+) more characters\\.")))
       << run.err;
-  EXPECT_LT(std::stoi(m[1].str()), std::stoi(m[2].str()));
+  const int sent = std::stoi(m[2].str());
+  EXPECT_LT(std::stoi(m[1].str()), sent);
+  EXPECT_GT(sent, 20000);
   EXPECT_EQ(run.err.find("#10(2)"), std::string::npos) << "the sequencer was started";
+
+  // Every frame is in the log: the identity read, the stop (2), every chunk, the count read, with frame IDs
+  // 1, 2, … 99, 0, 1, … and no gap.
+  const int chunks = (sent + 127) / 128;
+  std::vector<int> ids;
+  const std::regex frameTx("FrameTX: \\(8\\) .*:@([0-9]+)");
+  int chunksLogged = 0;
+  for (const std::string &line : linesOf(run.err)) {
+    if (std::regex_search(line, m, frameTx)) {
+      ids.push_back(std::stoi(m[1].str()));
+      chunksLogged += line.find(": (8) >9=") != std::string::npos || line.find(": (8) >9+=") != std::string::npos;
+    }
+  }
+  EXPECT_EQ(chunksLogged, chunks);
+  ASSERT_EQ(ids.size(), static_cast<std::size_t>(4 + chunks)) << run.err.substr(0, 2000);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(ids[i], static_cast<int>((i + 1) % 100)) << i;
+  }
+  // And the log starts at its beginning: the opening's close and open entries.
+  const auto lines = linesOf(run.err);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_THAT(lines[0], HasSubstr("Comm: (8) Close port:  ID=1"));
+  EXPECT_THAT(lines[1], HasSubstr("Comm: (8) Attempt to open port:  ID=1, Name=COM: "));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ public:
   kv::UtcTime now{2026, 12, 0, 13, 14, 5, 23, 456};
 };
 
-TEST(CommLog, FormatsTheDocumentedLine) {
+TEST(CommLog, FormatsTimeKindTypeAndValueOnOneLine) {
   FixedClock clock;
   kv::CommLog log(clock);
   log.AddCommLogEntry(
@@ -43,6 +43,36 @@ TEST(CommLog, RingKeepsTheNewest499OldestFirst) {
     ++expected;
   }
   EXPECT_EQ(expected, 600);
+  EXPECT_EQ(log.droppedCount(), 101);
+  log.InitCommLog();
+  EXPECT_EQ(log.droppedCount(), 0);
+}
+
+TEST(CommLog, ASinkSeesEveryEntryAsItIsAdded) {
+  FixedClock clock;
+  kv::CommLog log(clock);
+  std::vector<std::string> seen;
+  log.setEntrySink([&](const kv::CommLogEntry &e) {
+    kv::RgbColour colour;
+    seen.push_back(kv::FormatCommLogLine(e, colour));
+  });
+  for (int i = 0; i < 1200; ++i) {
+    log.AddCommLogEntry(kv::CommLogValue::int32(i), kv::CommLogKind::Comm);
+  }
+  ASSERT_EQ(seen.size(), 1200u);
+  EXPECT_EQ(seen.front(), "h14m05s23.456 :     Comm: (3) 0");
+  EXPECT_EQ(seen.back(), "h14m05s23.456 :     Comm: (3) 1199");
+  // The ring itself still keeps only the newest 499, and says how many it lost.
+  EXPECT_EQ(log.droppedCount(), 1200 - 499);
+  std::string text;
+  std::int32_t kind = 0;
+  kv::RgbColour colour;
+  ASSERT_TRUE(log.FormatCommLogEntry(text, kind, colour));
+  EXPECT_EQ(text, "h14m05s23.456 :     Comm: (3) 701");
+
+  log.setEntrySink(nullptr);
+  log.AddCommLogEntry(kv::CommLogValue::int32(0), kv::CommLogKind::Comm);
+  EXPECT_EQ(seen.size(), 1200u);
 }
 
 TEST(CommLog, ValueTextsByTypeCode) {

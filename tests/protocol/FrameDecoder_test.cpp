@@ -408,6 +408,30 @@ TEST(FrameDecoder, ReceivedBytesAreLoggedWithWhatFollows) {
   EXPECT_EQ(value.toText(), "$*OK\r$1\r");
 }
 
+// The log shows what came over the wire, not the text fields after their
+// escapes were decoded.
+TEST(FrameDecoder, ReceivedBytesAreLoggedAsTheyArrived) {
+  DecoderWorld w;
+  const std::string wire = "!'(simulated%29,'a%3Ab%25c:'%41\r$'x%3A\r";
+  w.link.arrive(wire);
+  ASSERT_EQ(w.decode(), 0);
+  EXPECT_EQ(w.responses(), (std::vector<std::string>{"4:SS:(simulated)|a:b%c", "0:S:A"}));
+  ASSERT_EQ(w.decode(), 0);
+  EXPECT_EQ(w.responses(), std::vector<std::string>{"0:S:x:"});
+  std::vector<std::string> logged;
+  kv::CommLogValue value;
+  std::int32_t type = 0, kind = 0;
+  kv::UtcTime t;
+  while (w.log.ReadCommLogEntry(value, type, kind, t)) {
+    if (kind == static_cast<std::int32_t>(kv::CommLogKind::FrameRX)) {
+      logged.push_back(value.toText());
+    }
+  }
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0], wire);
+  EXPECT_EQ(logged[1], "$'x%3A\r");
+}
+
 TEST(FrameDecoder, ResponseIndexOutsideTheFrameGives35) {
   DecoderWorld w;
   w.link.arrive("$*OK\r");

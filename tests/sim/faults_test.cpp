@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -196,6 +197,52 @@ TEST(SimOptions, CommandLineSelectsEveryFault) {
   EXPECT_NE(error.find("--drop-every"), std::string::npos);
   EXPECT_FALSE(kvsim::parseProgramOptions({"--bogus"}, o, error));
   EXPECT_FALSE(kvsim::parseProgramOptions({"--delay"}, o, error));
+}
+
+// strtod reads "nan" and "inf"; a NaN passes every range check (it compares
+// false with both bounds), an infinity every lower one.
+TEST(SimOptions, NotANumberAndInfinityAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--load-ohms", "nan"},      {"--load-ohms", "inf"},          {"--load-uf", "NaN"},
+      {"--off-hook-ohms", "infinity"}, {"--feed-base", "-inf"},     {"--run-for", "nan"},
+      {"--feed-series", "1,2,nan,4,5"}, {"--feed-series", "1,2,inf,4,5"}, {"--delay", "nan"},
+      {"--hook-schedule", "nan:off"},
+  };
+  for (const auto &args : cases) {
+    kvsim::ProgramOptions o;
+    std::string error;
+    EXPECT_FALSE(kvsim::parseProgramOptions(args, o, error)) << args[0] << " " << args[1];
+    EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+  }
+  kvsim::ProgramOptions o;
+  std::string error;
+  EXPECT_TRUE(kvsim::parseProgramOptions({"--load-ohms", "1e4", "--run-for", "0.5"}, o, error)) << error;
+  EXPECT_EQ(o.sim.instrument.load.ringerOhms, 1e4);
+}
+
+// A transcript that cannot be written is an error, not a silent gap.
+TEST(SimTranscript, AFileThatTakesNothingFailsTheStart) {
+  if (!std::filesystem::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  kvsim::SimulatorOptions o;
+  o.transcriptPath = "/dev/full";
+  kvsim::Simulator sim(o);
+  std::string error;
+  EXPECT_FALSE(sim.start(&error));
+  EXPECT_EQ(error, "Can not write the transcript file '/dev/full': No space left on device");
+  EXPECT_FALSE(sim.isRunning());
+
+  FILE *p = ::popen(KV5220_SIM_PATH " --transcript /dev/full --run-for 5 2>&1", "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p))
+    text += buf;
+  const int status = ::pclose(p);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(text.find("transcript file '/dev/full': No space left on device"), std::string::npos) << text;
 }
 
 TEST(SimProgram, PrintsTheDevicePathFirstAndServes) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -354,4 +355,43 @@ TEST(CommTransport, TheTerminalTheProgramRunsInIsNoPort) {
                       "not listed\n");
 }
 
+// The interrupt descriptor (a command-line tool's Ctrl-C): while it is
+// readable every wait ends and every read and write fails at once.
+TEST(CommTransport, AnInterruptEndsEveryWaitOnThePort) {
+  Pty pty;
+  World w;
+  w.ports.setOverride(1, pty.slavePath);
+  ASSERT_EQ(w.transport.OpenPort(1, "COM: 1"), 0);
+  int interrupt[2];
+  ASSERT_EQ(::pipe(interrupt), 0);
+  w.transport.setInterruptDescriptor(interrupt[0]);
+  EXPECT_EQ(w.transport.WriteText(1, "?1\r"), 0); // nothing pending: as before
+
+  // Nothing arrives on the port; the interrupt comes while the wait sleeps.
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(interrupt[1], "x", 1), 1);
+  });
+  EXPECT_TRUE(w.transport.WaitReadable(1, 60000));
+  later.join();
+  std::uint8_t buf[8];
+  std::int32_t count = 9;
+  EXPECT_EQ(w.transport.ReadBytes(1, 8, 0, count, buf), 10000 + EINTR);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(w.nextError(1), std::make_pair(10000 + EINTR, "Receiving from port access error:  Interrupted (" +
+                                                               pty.slavePath +
+                                                               "): the wait for the serial port was cancelled."));
+  EXPECT_EQ(w.transport.WriteText(1, "?2\r"), 10000 + EINTR);
+  EXPECT_EQ(w.nextError(1).second.rfind("Sending to port access error:  Interrupted", 0), 0u);
+
+  // Once the owner has taken the interrupt, the port works again.
+  char taken = 0;
+  ASSERT_EQ(::read(interrupt[0], &taken, 1), 1);
+  EXPECT_EQ(w.transport.WriteText(1, "?3\r"), 0);
+  EXPECT_EQ(pty.readAll(), "?1\r?3\r");
+  ::close(interrupt[0]);
+  ::close(interrupt[1]);
+}
+
 } // namespace
+
