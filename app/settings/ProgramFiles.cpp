@@ -1,12 +1,6 @@
 #include "app/settings/ProgramFiles.h"
 
-#ifndef KV_PROGRAM_VERSION
-#define KV_PROGRAM_VERSION "0.0.0"
-#endif
-
 namespace kv {
-
-std::string ProgramVersion() { return KV_PROGRAM_VERSION; }
 
 std::string ProgramIniPath(const cls_BigLib &lib) {
   const std::string program = lib.File_GetSystemPath(0, kCompanyName, kApplicationName);

@@ -12,9 +12,6 @@ inline constexpr const char *kCompanyName = "Korvella";
 inline constexpr const char *kApplicationName = "Kv5220Ctl";
 inline constexpr const char *kIniFileName = "Kv5220Ctl.ini";
 
-// The program's version, major.minor.revision, as the build names it.
-std::string ProgramVersion();
-
 // The per-user INI file: the user's application-data folder + company +
 // program + file name; empty when the library knows no such folder.
 std::string ProgramIniPath(const cls_BigLib &lib);

@@ -1,15 +1,12 @@
 #include "app/shell/SettingsFileMenu.h"
 
-#include "app/settings/ProgramFiles.h"
 #include "app/settings/SettingsFileCommands.h"
+#include "app/shell/ProgramVersion.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QMenu>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -22,7 +19,7 @@ SettingsFileProgram RunningSettingsFileProgram() {
   if (!exe.isEmpty()) {
     program.Name = QFile::encodeName(exe).toStdString();
   }
-  program.Version = ProgramVersion();
+  program.Version = ProgramVersionText();
   return program;
 }
 
@@ -34,22 +31,11 @@ SettingsFileMenu::~SettingsFileMenu() = default;
 SettingsFileMenu::SettingsFileMenu(cls_BigLib &lib, SettingsFileHost &host, QWidget *window,
                                    const SettingsFileProgram &program)
     : QObject(window), commands_(std::make_unique<SettingsFileCommands>(lib, host, program)),
-      commandLine_(std::make_unique<SettingsFileCommandLineOpen>()) {
-  actOpen_ = new QAction(QStringLiteral("&Open Settings File..."), window);
-  actOpen_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  actOpen_->setObjectName(QStringLiteral("mnuFile_0"));
-  connect(actOpen_, &QAction::triggered, this, [this] { commands_->OpenSettingsFile(); });
+      commandLine_(std::make_unique<SettingsFileCommandLineOpen>()) {}
 
-  actSave_ = new QAction(QStringLiteral("&Save Settings File..."), window);
-  actSave_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  actSave_->setObjectName(QStringLiteral("mnuFile_1"));
-  connect(actSave_, &QAction::triggered, this, [this] { commands_->SaveSettingsFile(); });
-}
+bool SettingsFileMenu::OpenSettingsFile() { return commands_->OpenSettingsFile(); }
 
-void SettingsFileMenu::addActionsTo(QMenu *fileMenu) {
-  fileMenu->addAction(actOpen_);
-  fileMenu->addAction(actSave_);
-}
+bool SettingsFileMenu::SaveSettingsFile() { return commands_->SaveSettingsFile(); }
 
 void SettingsFileMenu::setCommandLineFile(const QString &pathOrUrl) {
   QString path = pathOrUrl;

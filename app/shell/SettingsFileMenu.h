@@ -1,5 +1,5 @@
-// The File menu's "&Open Settings File..." and "&Save Settings File..." items
-// on the settings-file operations, and the opening of a settings file named
+// The main window's settings-file operations: what "&Open Settings File..."
+// and "&Save Settings File..." do, and the opening of a settings file named
 // on the command line once the window has filled itself from the instrument.
 #pragma once
 
@@ -8,8 +8,6 @@
 
 #include <memory>
 
-class QAction;
-class QMenu;
 class QWidget;
 
 namespace kv {
@@ -27,18 +25,18 @@ SettingsFileProgram RunningSettingsFileProgram();
 class SettingsFileMenu : public QObject {
   Q_OBJECT
 public:
-  // `window` owns the menu items and parents this object. Dialogs and boxes
-  // go through `lib`'s file dialog control and message box.
+  // `window` parents this object. Dialogs and boxes go through `lib`'s file
+  // dialog control and message box; `lib` and `host` must outlive this object.
   // Line 1 names the running program (RunningSettingsFileProgram) unless
   // another program is given.
   SettingsFileMenu(cls_BigLib &lib, SettingsFileHost &host, QWidget *window);
   SettingsFileMenu(cls_BigLib &lib, SettingsFileHost &host, QWidget *window, const SettingsFileProgram &program);
   ~SettingsFileMenu() override;
 
-  QAction *openAction() const { return actOpen_; }
-  QAction *saveAction() const { return actSave_; }
-  // Appends both items to the window's File menu.
-  void addActionsTo(QMenu *fileMenu);
+  // "&Open Settings File..." (Ctrl+O) and "&Save Settings File..." (Ctrl+S):
+  // false when cancelled or failed (the failure is shown).
+  bool OpenSettingsFile();
+  bool SaveSettingsFile();
 
   SettingsFileCommands &commands() { return *commands_; }
 
@@ -61,8 +59,6 @@ private:
 
   std::unique_ptr<SettingsFileCommands> commands_;
   std::unique_ptr<SettingsFileCommandLineOpen> commandLine_;
-  QAction *actOpen_ = nullptr;
-  QAction *actSave_ = nullptr;
 };
 
 } // namespace kv

@@ -7,12 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -39,26 +36,16 @@ struct MenuWorld {
   std::string path;
 };
 
-TEST(SettingsFileMenu, ItemsCarryTheirCaptionsAndShortcuts) {
-  MenuWorld w;
-  QMenu *file = w.window.menuBar()->addMenu("&File");
-  w.menu.addActionsTo(file);
-  ASSERT_EQ(file->actions().size(), 2);
-  EXPECT_EQ(file->actions()[0]->text(), "&Open Settings File...");
-  EXPECT_EQ(file->actions()[0]->shortcut(), QKeySequence("Ctrl+O"));
-  EXPECT_EQ(file->actions()[1]->text(), "&Save Settings File...");
-  EXPECT_EQ(file->actions()[1]->shortcut(), QKeySequence("Ctrl+S"));
-}
-
-TEST(SettingsFileMenu, EachItemRunsItsOperation) {
+TEST(SettingsFileMenu, OpenAndSaveRunTheirOperations) {
   MenuWorld w;
   // No dialog control: the library reports it as an unexpected failure.
-  w.menu.saveAction()->trigger();
+  EXPECT_FALSE(w.menu.SaveSettingsFile());
   ASSERT_EQ(w.boxes.shown.size(), 1u);
   EXPECT_EQ(w.boxes.shown[0].text, "Unexpected error:  File_DialogSave(): No file dialog has been set.");
-  w.menu.openAction()->trigger();
+  EXPECT_FALSE(w.menu.OpenSettingsFile());
   ASSERT_EQ(w.boxes.shown.size(), 2u);
   EXPECT_EQ(w.boxes.shown[1].text, "Unexpected error:  File_DialogOpen(): No file dialog has been set.");
+  EXPECT_TRUE(w.host.log.empty());
 }
 
 TEST(SettingsFileMenu, TheProgramNamesItselfAfterItsExecutable) {
