@@ -51,6 +51,7 @@ public:
   // shown and every question is answered "go on"; without known folders every
   // system folder is missing.
   void setMessageBox(BigLibMessageBox *box) { messageBox_ = box; }
+  BigLibMessageBox *messageBox() const { return messageBox_; }
   void setKnownFolders(const KnownFolders *folders) { folders_ = folders; }
   // What "end the program at once" does; by default the process quits.
   void setProgramEnd(std::function<void()> end) { programEnd_ = std::move(end); }
