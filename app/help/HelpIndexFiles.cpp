@@ -184,7 +184,8 @@ std::vector<std::string> SplitCsvLine(std::string_view line) {
       i = comma + 1;
     } else {
       const std::size_t comma = line.find(',', i);
-      fields.emplace_back(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
+      fields.emplace_back(
+          line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
       if (comma == std::string_view::npos) {
         return fields;
       }

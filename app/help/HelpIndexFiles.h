@@ -49,7 +49,7 @@ std::vector<std::string> SplitCsvLine(std::string_view line);
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 
 struct DocIndexEntry {
-  std::string Title;  // empty when the line gives none: keep the file's title
+  std::string Title; // empty when the line gives none: keep the file's title
   std::string Group;
   std::vector<std::int32_t> DeviceModels;
 };

@@ -27,8 +27,9 @@ std::string toLocal(const QString &path) {
 
 FirmwareUpdate::FirmwareUpdate(FirmwareUpdateHost &host, ShellServices &shell)
     : host_(host), shell_(shell),
-      firmwareFolder_(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                      QLatin1String(kFirmwareFolderName.data(), static_cast<qsizetype>(kFirmwareFolderName.size()))),
+      firmwareFolder_(
+          QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+          QLatin1String(kFirmwareFolderName.data(), static_cast<qsizetype>(kFirmwareFolderName.size()))),
       wait_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
 
 QString FirmwareUpdate::flashToolPath() const {
@@ -47,12 +48,13 @@ void FirmwareUpdate::showCommandError(std::int32_t result) {
     text = DescribeResult(result);
     detail.clear();
   }
-  host_.MessageBox().show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, kFirmwareErrorTitle, text + "\r\n" + detail);
+  host_.MessageBoxService().show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, kFirmwareErrorTitle,
+                                 text + "\r\n" + detail);
 }
 
 void FirmwareUpdate::showStartError(const std::string &cause) {
-  host_.MessageBox().show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, host_.ProgramTitle(),
-                          kFirmwareStartErrorText + cause);
+  host_.MessageBoxService().show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, host_.ProgramTitle(),
+                                 kFirmwareStartErrorText + cause);
 }
 
 void FirmwareUpdate::PerformFirmwareUpdate(bool &accepted) {
@@ -118,7 +120,8 @@ void FirmwareUpdate::PerformFirmwareUpdate(bool &accepted) {
     return;
   }
 
-  host_.MessageBox().show(MsgBoxIcon::Information, MsgBoxButtons::Ok, kFirmwareDoneTitle, kFirmwareDoneText);
+  host_.MessageBoxService().show(MsgBoxIcon::Information, MsgBoxButtons::Ok, kFirmwareDoneTitle,
+                                 kFirmwareDoneText);
   host_.ConnectToPort(host_.PortListText());
   const bool connected = host_.UpdateConnectionStatus(true);
   host_.ShowConnectionPage();

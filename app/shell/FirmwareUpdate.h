@@ -26,7 +26,7 @@ public:
   virtual std::int32_t DeviceID() const = 0;
   // The utility library whose open-file dialog (the main window's) picks the image.
   virtual cls_BigLib &BigLib() = 0;
-  virtual BigLibMessageBox &MessageBox() = 0;
+  virtual BigLibMessageBox &MessageBoxService() = 0;
   // The program's title, for boxes that carry no title of their own.
   virtual std::string ProgramTitle() const = 0;
   // The connection page's operations.

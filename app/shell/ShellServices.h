@@ -25,8 +25,8 @@ public:
 class DesktopShellServices final : public ShellServices {
 public:
   bool OpenUrl(const QUrl &url) override;
-  bool StartProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                    QString &error) override;
+  bool StartProgram(const QString &program, const QStringList &arguments,
+                    const QProcessEnvironment &environment, QString &error) override;
 };
 
 } // namespace kv

@@ -78,8 +78,8 @@ void cls_KvHelp::logError(const char *operation, std::int32_t number, const std:
   if (lib_ == nullptr) {
     return;
   }
-  lib_->Doh_Log(DohUnexpected, description + " [" + std::to_string(number) + "]  cls_KvHelp." + operation + "->" +
-                                   source);
+  lib_->Doh_Log(DohUnexpected,
+                description + " [" + std::to_string(number) + "]  cls_KvHelp." + operation + "->" + source);
 }
 
 void cls_KvHelp::A_ScanDirectory(const std::string &folder, const std::string &extension,
@@ -159,9 +159,11 @@ bool cls_KvHelp::openDocument(const cls_KvHelpDoc &doc, std::int32_t page) {
     }
     viewer_->SetTitle(QString::fromLatin1(kHelpViewerTitlePrefix) + HelpText(doc.Title()));
     if (!viewer_->OpenUrl(url)) {
-      logError("A_ShowDocument", kErrorOpenFailed, "Unable to open '" + urlText + "'", "cls_KvHelp.openDocument");
+      logError("A_ShowDocument", kErrorOpenFailed, "Unable to open '" + urlText + "'",
+               "cls_KvHelp.openDocument");
       box_->show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, kHelpViewerErrorTitle,
-                 "Unable to view help document.  The desktop has no program to open:\r\n" + doc.FullPathName());
+                 "Unable to view help document.  The desktop has no program to open:\r\n" +
+                     doc.FullPathName());
       return false;
     }
     return true;
@@ -169,7 +171,8 @@ bool cls_KvHelp::openDocument(const cls_KvHelpDoc &doc, std::int32_t page) {
   case ViewerShell: {
     const QString encodedUrl = url.toString(QUrl::FullyEncoded);
     const std::string urlForTemplate = toLocal(encodedUrl);
-    const QString file = fromLocal(ExpandViewerTemplate(shellFileTemplate_, urlForTemplate, page, doc.FullPathName()));
+    const QString file =
+        fromLocal(ExpandViewerTemplate(shellFileTemplate_, urlForTemplate, page, doc.FullPathName()));
     // The parameters are split into arguments before the markers are
     // replaced, so a path with blanks stays one argument.
     QStringList arguments;

@@ -63,7 +63,8 @@ public:
   // `lib` receives the log lines (Doh_Log, type 1); `shell` opens documents;
   // `box` shows the catalogue's messages. None is owned; null shell or box:
   // the desktop's.
-  explicit cls_KvHelp(cls_BigLib *lib = nullptr, ShellServices *shell = nullptr, BigLibMessageBox *box = nullptr);
+  explicit cls_KvHelp(cls_BigLib *lib = nullptr, ShellServices *shell = nullptr,
+                      BigLibMessageBox *box = nullptr);
   ~cls_KvHelp();
   cls_KvHelp(const cls_KvHelp &) = delete;
   cls_KvHelp &operator=(const cls_KvHelp &) = delete;
@@ -84,14 +85,17 @@ public:
   // Finds a document by topic key, then topic name (in the documents with
   // that title, or in all when the title is empty), then by title alone (page
   // 1), and opens it. True when it was handed to the viewer.
-  bool A_ShowDocument(const std::string &topicName, const std::string &topicKey, const std::string &documentTitle);
-  void A_SetViewer(std::int32_t mode, const std::string &shellFileTemplate, const std::string &shellParamsTemplate,
-                   QWidget *owner);
+  bool A_ShowDocument(const std::string &topicName, const std::string &topicKey,
+                      const std::string &documentTitle);
+  void A_SetViewer(std::int32_t mode, const std::string &shellFileTemplate,
+                   const std::string &shellParamsTemplate, QWidget *owner);
   // Empties the catalogue and closes the viewer.
   void A_ShutDown();
 
   // Creates the viewer on first use; returning null means none can be made.
-  void setViewerFactory(std::function<std::unique_ptr<HelpViewer>()> factory) { viewerFactory_ = std::move(factory); }
+  void setViewerFactory(std::function<std::unique_ptr<HelpViewer>()> factory) {
+    viewerFactory_ = std::move(factory);
+  }
   std::int32_t ViewerMode() const { return viewerMode_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "app/shell/frmVersionCheck.h"
 
+#include "app/shell/DeviceInfo.h"
 #include "app/shell/ShellServices.h"
 #include "app/update/VersionsFile.h"
 
@@ -295,15 +296,16 @@ void frmVersionCheck::onReplyFinished() {
   }
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (timedOut_) {
-    check_.DownloadFailed(QNetworkReply::TimeoutError,
-                          "No answer from " + check_.WebHost() + " within " + std::to_string(connectTimeout_) +
-                              (connectTimeout_ == 1 ? " second." : " seconds."));
+    check_.DownloadFailed(QNetworkReply::TimeoutError, "No answer from " + check_.WebHost() + " within " +
+                                                           std::to_string(connectTimeout_) +
+                                                           (connectTimeout_ == 1 ? " second." : " seconds."));
   } else if (tooLarge_) {
     check_.DownloadFailed(QNetworkReply::UnknownContentError,
                           "The answer from " + check_.WebHost() + " is larger than " +
                               std::to_string(kMaxVersionsFileBytes / 1024) + " KB: not a versions file.");
   } else if (status >= 400) {
-    std::string reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
+    std::string reason =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
     if (reason.empty()) {
       reason = reply->errorString().toStdString();
     }
@@ -374,8 +376,8 @@ void frmVersionCheck::redraw() {
 
   // The values of every detail line start in one column.
   int labelColumn = 0;
-  for (const char *text : {"Current Firmware Version:", "Current Software Version:", "Available Firmware Version:",
-                           "Available Software Version:"}) {
+  for (const char *text : {"Current Firmware Version:", "Current Software Version:",
+                           "Available Firmware Version:", "Available Software Version:"}) {
     labelColumn = std::max(labelColumn, page->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
   }
 
@@ -473,14 +475,18 @@ void frmVersionCheck::redraw() {
   scrReport_->setWidget(page); // deletes the previous page
 }
 
+UpdateCheckDevice UpdateCheckDevice::From(const DeviceInfo &info) {
+  return {info.Description, info.ModelWord, info.FirmwareVersion};
+}
+
 int CheckForUpdates(QWidget *parent, const UpdateCheckRequest &request) {
   try {
     frmVersionCheck form(parent, request.Shell);
     form.SetWebDomain(request.Server.WebHost, request.Server.VersionsFile);
     form.setConnectTimeout(5);
     form.AddProductToCheck("Ringing Generator Control Software", "Kv5220Ctl", "", 0, request.ProgramVersion);
-    form.AddProductToCheck(request.Device.Description, request.Device.ModelWord, request.Device.FirmwareVersion, 1,
-                           "");
+    form.AddProductToCheck(request.Device.Description, request.Device.ModelWord,
+                           request.Device.FirmwareVersion, 1, "");
     if (request.PerformFirmwareUpdate) {
       QObject::connect(&form, &frmVersionCheck::PerformFirmwareUpdate, &form,
                        [&request](bool &accepted) { request.PerformFirmwareUpdate(accepted); });

@@ -4,6 +4,7 @@
 // closed at any time.
 #pragma once
 
+#include "app/shell/ProgramVersion.h"
 #include "app/update/UpdateServer.h"
 #include "app/update/VersionCheck.h"
 
@@ -27,6 +28,7 @@ class QVBoxLayout;
 
 namespace kv {
 
+struct DeviceInfo;
 class ShellServices;
 
 class frmVersionCheck : public QDialog {
@@ -38,8 +40,9 @@ public:
   ~frmVersionCheck() override;
 
   void AddProductToCheck(const std::string &description, const std::string &versionKey,
-                         const std::string &firmwareVersion, std::int32_t mode, const std::string &softwareVersion,
-                         const std::string &subKeyList = {}, const std::string &subKeyDescriptions = {});
+                         const std::string &firmwareVersion, std::int32_t mode,
+                         const std::string &softwareVersion, const std::string &subKeyList = {},
+                         const std::string &subKeyDescriptions = {});
   void SetWebDomain(const std::string &webHost, const std::string &versionsFilePath);
 
   // Seconds the request may take in all (0: no limit of our own); a negative
@@ -103,12 +106,14 @@ struct UpdateCheckDevice {
   std::string Description;
   std::string ModelWord;
   std::string FirmwareVersion;
+
+  static UpdateCheckDevice From(const DeviceInfo &info);
 };
 
 struct UpdateCheckRequest {
-  std::string ProgramVersion; // "major.minor.revision"
+  std::string ProgramVersion = ProgramVersionText(); // "major.minor.revision"
   UpdateCheckDevice Device;
-  UpdateServer Server;        // ReadUpdateServer(IniFilePath)
+  UpdateServer Server; // ReadUpdateServer(IniFilePath)
   ShellServices *Shell = nullptr;
   // The main window's firmware update (FirmwareUpdate::PerformFirmwareUpdate).
   std::function<void(bool &accepted)> PerformFirmwareUpdate;

@@ -36,7 +36,8 @@ UpdateServer ReadUpdateServer(const std::string &iniFilePath) {
   if (!host.empty()) {
     server.WebHost = host;
   }
-  std::string path(trimBlanks(cls_BigLib::Ini_GetValue(kUpdatesIniSection, kVersionsFileIniKey, "", iniFilePath)));
+  std::string path(
+      trimBlanks(cls_BigLib::Ini_GetValue(kUpdatesIniSection, kVersionsFileIniKey, "", iniFilePath)));
   if (!path.empty()) {
     if (path.front() != '/') {
       path.insert(path.begin(), '/');

@@ -45,7 +45,8 @@ std::vector<std::string> SplitCrLfList(std::string_view list) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t at = list.find(kCrLf, start);
-    lines.emplace_back(list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    lines.emplace_back(
+        list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     if (at == std::string_view::npos) {
       return lines;
     }
@@ -238,11 +239,21 @@ VersionReport BuildVersionReport(const VersionCheck &check) {
   switch (check.State()) {
   case ReportState::Downloading: {
     report.Title = "Downloading...";
-    add({ReportLine::Kind::Status, ReportIcon::None, "Retrieving latest version info for the following products", {},
-         {}, false, 0});
+    add({ReportLine::Kind::Status,
+         ReportIcon::None,
+         "Retrieving latest version info for the following products",
+         {},
+         {},
+         false,
+         0});
     for (const VersionProduct &p : check.Products()) {
       if (p.HasCurrentVersion()) {
-        add({ReportLine::Kind::Product, ReportIcon::Unknown, p.Description, {}, {}, false,
+        add({ReportLine::Kind::Product,
+             ReportIcon::Unknown,
+             p.Description,
+             {},
+             {},
+             false,
              kReportProductGapTwips});
       }
     }
@@ -275,18 +286,32 @@ VersionReport BuildVersionReport(const VersionCheck &check) {
       heading.text += " (Update Available)";
     }
     add(heading);
-    add({ReportLine::Kind::Detail, ReportIcon::None,
+    add({ReportLine::Kind::Detail,
+         ReportIcon::None,
          p.IsFirmware ? "Current Firmware Version:" : "Current Software Version:",
-         {p.IsFirmware ? p.CurFirmVrs : p.CurSoftVrs}, {}, false, kReportElementGapTwips});
+         {p.IsFirmware ? p.CurFirmVrs : p.CurSoftVrs},
+         {},
+         false,
+         kReportElementGapTwips});
     if (p.IsError) {
-      add({ReportLine::Kind::ErrorText, ReportIcon::None, p.ErrorText, {}, {}, false, kReportElementGapTwips});
+      add({ReportLine::Kind::ErrorText,
+           ReportIcon::None,
+           p.ErrorText,
+           {},
+           {},
+           false,
+           kReportElementGapTwips});
     }
     if (!p.IsUpToDate) {
       const std::vector<std::string> versions = SplitCrLfList(p.IsFirmware ? p.AvailFirmVrs : p.AvailSoftVrs);
       const std::vector<std::string> descriptions = SplitCrLfList(p.SubKeyDescriptions);
-      ReportLine avail{ReportLine::Kind::Detail, ReportIcon::None,
+      ReportLine avail{ReportLine::Kind::Detail,
+                       ReportIcon::None,
                        p.IsFirmware ? "Available Firmware Version:" : "Available Software Version:",
-                       {}, {}, false, kReportElementGapTwips};
+                       {},
+                       {},
+                       false,
+                       kReportElementGapTwips};
       for (std::size_t i = 0; i < versions.size(); ++i) {
         std::string v = versions[i];
         if (i < descriptions.size() && !descriptions[i].empty()) {
@@ -297,12 +322,22 @@ VersionReport BuildVersionReport(const VersionCheck &check) {
       add(std::move(avail));
     }
     if (!p.InfoPageURL.empty()) {
-      add({ReportLine::Kind::Link, ReportIcon::None, "View revision history", {}, p.InfoPageURL,
-           IsWebLink(p.InfoPageURL), kReportElementGapTwips});
+      add({ReportLine::Kind::Link,
+           ReportIcon::None,
+           "View revision history",
+           {},
+           p.InfoPageURL,
+           IsWebLink(p.InfoPageURL),
+           kReportElementGapTwips});
     }
     if (!p.IsUpToDate && !p.DownloadURL.empty()) {
-      add({ReportLine::Kind::Link, ReportIcon::None, "Download software update", {}, p.DownloadURL,
-           IsWebLink(p.DownloadURL), kReportElementGapTwips});
+      add({ReportLine::Kind::Link,
+           ReportIcon::None,
+           "Download software update",
+           {},
+           p.DownloadURL,
+           IsWebLink(p.DownloadURL),
+           kReportElementGapTwips});
     }
   }
   return report;

@@ -12,21 +12,25 @@ namespace kv {
 
 inline constexpr std::string_view kDefaultVersionsFilePath = "/versions.txt";
 
-inline constexpr std::string_view kNoProductsText = "Unable to check product versions! No products are selected!";
+inline constexpr std::string_view kNoProductsText =
+    "Unable to check product versions! No products are selected!";
 inline constexpr std::string_view kDownloadFailedText =
     "Unable to download latest version information.  Please\r\ncheck your internet connection and try again.";
-inline constexpr std::string_view kNoVersionInfoText = "Unable to obtain version information for this product";
-inline constexpr std::string_view kNoFirmwareForModeText = "Unable to locate latest firmware version for device mode ";
-inline constexpr std::string_view kIncompatibleVersionsText = "Unable to resolve incompatible version numbers! ";
+inline constexpr std::string_view kNoVersionInfoText =
+    "Unable to obtain version information for this product";
+inline constexpr std::string_view kNoFirmwareForModeText =
+    "Unable to locate latest firmware version for device mode ";
+inline constexpr std::string_view kIncompatibleVersionsText =
+    "Unable to resolve incompatible version numbers! ";
 
 struct VersionProduct {
   std::string Description;
-  std::string VersionKey;   // the product's section in the versions file
-  std::string CurFirmVrs;   // at most one of the two current versions is set
+  std::string VersionKey; // the product's section in the versions file
+  std::string CurFirmVrs; // at most one of the two current versions is set
   std::string CurSoftVrs;
-  std::int32_t ModeIndex = 0;      // element of the "|" firmware list (mode - 1)
-  std::string SubKeyList;          // CR LF separated; each adds one section
-  std::string SubKeyDescriptions;  // CR LF separated, same positions
+  std::int32_t ModeIndex = 0;     // element of the "|" firmware list (mode - 1)
+  std::string SubKeyList;         // CR LF separated; each adds one section
+  std::string SubKeyDescriptions; // CR LF separated, same positions
   bool IsFirmware = false;
   bool IsUpToDate = true;
   bool IsError = false;
@@ -60,8 +64,9 @@ public:
   // A product with the same version key takes the given versions where its
   // stored ones compare lower as text; otherwise a new product is appended.
   void AddProductToCheck(const std::string &description, const std::string &versionKey,
-                         const std::string &firmwareVersion, std::int32_t mode, const std::string &softwareVersion,
-                         const std::string &subKeyList, const std::string &subKeyDescriptions);
+                         const std::string &firmwareVersion, std::int32_t mode,
+                         const std::string &softwareVersion, const std::string &subKeyList,
+                         const std::string &subKeyDescriptions);
   // The web host ("https://host", no trailing "/") and the file's path on it.
   void SetWebDomain(const std::string &webHost, const std::string &versionsFilePath);
 
@@ -110,19 +115,19 @@ enum class ReportIcon { None, Unknown, Error, UpToDate, Setup };
 
 struct ReportLine {
   enum class Kind {
-    Status,         // bold line at the top (downloading or failed)
-    Product,        // icon and heading of one product
-    Detail,         // label and value, indented
-    ErrorText,      // the product's error, indented
-    Link,           // a link to open, indented
+    Status,    // bold line at the top (downloading or failed)
+    Product,   // icon and heading of one product
+    Detail,    // label and value, indented
+    ErrorText, // the product's error, indented
+    Link,      // a link to open, indented
   };
   Kind kind = Kind::Detail;
   ReportIcon icon = ReportIcon::None;
-  std::string text;             // heading, label or link caption
+  std::string text;                // heading, label or link caption
   std::vector<std::string> values; // Detail: one value per line beside the label
-  std::string url;              // Link
-  bool safeLink = false;        // Link: an http(s) link that may be opened
-  int gapTwips = 0;             // space above this line
+  std::string url;                 // Link
+  bool safeLink = false;           // Link: an http(s) link that may be opened
+  int gapTwips = 0;                // space above this line
 };
 
 struct VersionReport {

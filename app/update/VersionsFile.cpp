@@ -89,7 +89,8 @@ bool IsWebLink(std::string_view url) {
   auto startsNoCase = [&](std::string_view prefix) {
     return url.size() > prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
            });
   };
   if (!startsNoCase("http://") && !startsNoCase("https://")) {

@@ -54,7 +54,8 @@ TEST(HelpTitles, TheTitleIsTheFileNameCutBeforeItsFirstParenthesis) {
   for (const auto &c : cases) {
     EXPECT_EQ(kv::HelpTitleFromPath(c.path), c.title) << c.path;
   }
-  EXPECT_EQ(kv::ReplaceExtension("/opt/kv/Help/User Manual(r10).pdf", ".csv"), "/opt/kv/Help/User Manual(r10).csv");
+  EXPECT_EQ(kv::ReplaceExtension("/opt/kv/Help/User Manual(r10).pdf", ".csv"),
+            "/opt/kv/Help/User Manual(r10).csv");
   EXPECT_EQ(kv::ReplaceExtension("/opt/k.v/Help/Readme", ".csv"), "/opt/k.v/Help/Readme.csv");
 }
 
@@ -123,8 +124,9 @@ TEST(HelpTopics, KeyNameAndLeadingPageNumber) {
 TEST(HelpUrls, PageFragmentAndViewerTemplates) {
   EXPECT_EQ(kv::HelpDocumentUrl("/opt/kv/Help/A.pdf", 12), "file:///opt/kv/Help/A.pdf#page=12");
   EXPECT_EQ(kv::HelpDocumentUrl("/opt/kv/Help/A.pdf", 0), "file:///opt/kv/Help/A.pdf");
-  EXPECT_EQ(kv::ExpandViewerTemplate("view %FILE% -p %PAGE% (%URL%) %FILE%", "file:///x.pdf#page=2", 2, "/x.pdf"),
-            "view /x.pdf -p 2 (file:///x.pdf#page=2) /x.pdf");
+  EXPECT_EQ(
+      kv::ExpandViewerTemplate("view %FILE% -p %PAGE% (%URL%) %FILE%", "file:///x.pdf#page=2", 2, "/x.pdf"),
+      "view /x.pdf -p 2 (file:///x.pdf#page=2) /x.pdf");
   // What is put in is never searched for markers again.
   EXPECT_EQ(kv::ExpandViewerTemplate("%FILE%|%URL%", "u%PAGE%", 7, "/a%URL%b"), "/a%URL%b|u%PAGE%");
   EXPECT_EQ(kv::ExpandViewerTemplate("%PAG%", "u", 1, "f"), "%PAG%");

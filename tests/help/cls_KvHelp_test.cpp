@@ -109,7 +109,8 @@ TEST_F(HelpCatalogue, KeepsTheNewestRevisionOfEachManualWithItsIndexEntries) {
 TEST_F(HelpCatalogue, WithoutTheDocumentIndexTheTitlesComeFromTheFileNames) {
   QFile::remove(QString::fromStdString(path("Index.csv")));
   scan();
-  EXPECT_EQ(titles(), (std::vector<std::string>{"Programming Guide", "Quick Start", "User Manual", "Zeta Notes "}));
+  EXPECT_EQ(titles(),
+            (std::vector<std::string>{"Programming Guide", "Quick Start", "User Manual", "Zeta Notes "}));
   EXPECT_EQ(help.Doc(2)->Topics().size(), 4u);
 }
 
@@ -131,17 +132,18 @@ TEST_F(HelpCatalogue, ShowsTheManualAtTheTopicsPage) {
   EXPECT_FALSE(help.A_ShowDocument("", "", ""));
 
   const std::string prefix = "title Quelba Help:  ";
-  EXPECT_EQ(viewerEvents,
-            (std::vector<std::string>{
-                prefix + "KV-5220 User Manual", "open " + urlOf("User Manual(r10).pdf", 12).toString().toStdString(),
-                prefix + "Programming Guide & Command Reference",
-                "open " + urlOf("Programming Guide(r3).pdf", 2).toString().toStdString(),
-                prefix + "Programming Guide & Command Reference",
-                "open " + urlOf("Programming Guide(r3).pdf", 9).toString().toStdString(),
-                prefix + "Programming Guide & Command Reference",
-                "open " + urlOf("Programming Guide(r3).pdf", 9).toString().toStdString(),
-                prefix + "Quick Start Guide", "open " + urlOf("Quick Start.pdf", 1).toString().toStdString(),
-            }));
+  EXPECT_EQ(viewerEvents, (std::vector<std::string>{
+                              prefix + "KV-5220 User Manual",
+                              "open " + urlOf("User Manual(r10).pdf", 12).toString().toStdString(),
+                              prefix + "Programming Guide & Command Reference",
+                              "open " + urlOf("Programming Guide(r3).pdf", 2).toString().toStdString(),
+                              prefix + "Programming Guide & Command Reference",
+                              "open " + urlOf("Programming Guide(r3).pdf", 9).toString().toStdString(),
+                              prefix + "Programming Guide & Command Reference",
+                              "open " + urlOf("Programming Guide(r3).pdf", 9).toString().toStdString(),
+                              prefix + "Quick Start Guide",
+                              "open " + urlOf("Quick Start.pdf", 1).toString().toStdString(),
+                          }));
   // The folder's blanks, quotes and "#" are part of the path, not of the page.
   const QUrl first = urlOf("User Manual(r10).pdf", 12);
   EXPECT_EQ(first.toLocalFile().toStdString(), path("User Manual(r10).pdf"));
@@ -177,7 +179,8 @@ TEST_F(HelpCatalogue, AViewerThatCannotBeCreatedIsReported) {
 TEST_F(HelpCatalogue, ShellViewerModeFillsTheTemplatesPerArgument) {
   scan();
   EXPECT_TRUE(help.A_ShowDocument("", "", "Quick Start Guide")); // creates the viewer
-  help.A_SetViewer(kv::cls_KvHelp::ViewerShell, "/usr/bin/pdf-viewer", "--page=%PAGE% \"%FILE%\" %URL%", nullptr);
+  help.A_SetViewer(kv::cls_KvHelp::ViewerShell, "/usr/bin/pdf-viewer", "--page=%PAGE% \"%FILE%\" %URL%",
+                   nullptr);
   EXPECT_EQ(viewerEvents.back(), "close"); // leaving mode 0 closes the viewer
   EXPECT_TRUE(help.A_ShowDocument("", "connect", ""));
   ASSERT_EQ(shell.started.size(), 1);
@@ -195,8 +198,9 @@ TEST_F(HelpCatalogue, ShellViewerModeFillsTheTemplatesPerArgument) {
   shell.startResult = false;
   help.A_SetViewer(kv::cls_KvHelp::ViewerShell, "/usr/bin/pdf-viewer", "%FILE%", nullptr);
   EXPECT_FALSE(help.A_ShowDocument("", "", "Quick Start Guide"));
-  EXPECT_NE(lib.Doh_Get().find("Unable to open '/usr/bin/pdf-viewer': boom [31]  cls_KvHelp.A_ShowDocument->"),
-            std::string::npos)
+  EXPECT_NE(
+      lib.Doh_Get().find("Unable to open '/usr/bin/pdf-viewer': boom [31]  cls_KvHelp.A_ShowDocument->"),
+      std::string::npos)
       << lib.Doh_Get();
 }
 
@@ -204,7 +208,8 @@ TEST_F(HelpCatalogue, AnInvalidViewerModeIsLogged) {
   scan();
   help.A_SetViewer(7, "", "", nullptr);
   EXPECT_FALSE(help.A_ShowDocument("", "", "Quick Start Guide"));
-  EXPECT_NE(lib.Doh_Get().find(" - Invalid help document viewer type specified:  7 [5]  cls_KvHelp.A_ShowDocument->"),
+  EXPECT_NE(lib.Doh_Get().find(
+                " - Invalid help document viewer type specified:  7 [5]  cls_KvHelp.A_ShowDocument->"),
             std::string::npos)
       << lib.Doh_Get();
   EXPECT_TRUE(shell.opened.isEmpty());
@@ -217,12 +222,15 @@ TEST_F(HelpCatalogue, UnreadableIndexFilesAreLoggedAndSkipped) {
   QFile::remove(QString::fromStdString(path("User Manual(r10).csv")));
   ASSERT_TRUE(QDir(folder).mkdir("User Manual(r10).csv"));
   scan();
-  EXPECT_EQ(titles(), (std::vector<std::string>{"Programming Guide", "Quick Start", "User Manual", "Zeta Notes "}));
+  EXPECT_EQ(titles(),
+            (std::vector<std::string>{"Programming Guide", "Quick Start", "User Manual", "Zeta Notes "}));
   EXPECT_EQ(help.Doc(2)->Topics().size(), 0u);
   EXPECT_EQ(help.Doc(0)->Topics().size(), 3u); // the other manuals' topics are still read
   const std::string log = lib.Doh_Get();
-  EXPECT_NE(log.find("cls_KvHelp.A_ScanDirectory->cls_KvHelpDoc.m_ScanDocIndexFile"), std::string::npos) << log;
-  EXPECT_NE(log.find("cls_KvHelp.A_ScanDirectory->cls_KvHelpDoc.m_ScanTopicIndexFile"), std::string::npos) << log;
+  EXPECT_NE(log.find("cls_KvHelp.A_ScanDirectory->cls_KvHelpDoc.m_ScanDocIndexFile"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("cls_KvHelp.A_ScanDirectory->cls_KvHelpDoc.m_ScanTopicIndexFile"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("Not a file: '" + path("User Manual(r10).csv") + "'"), std::string::npos) << log;
 }
 

@@ -67,7 +67,7 @@ public:
   kv::ApiSystem &Api() override { return api; }
   std::int32_t DeviceID() const override { return id; }
   kv::cls_BigLib &BigLib() override { return lib; }
-  kv::BigLibMessageBox &MessageBox() override { return *this; }
+  kv::BigLibMessageBox &MessageBoxService() override { return *this; }
   std::string ProgramTitle() const override { return "KV-5220 Ringing Generator"; }
   void Disconnect() override {
     calls.push_back("Disconnect");
@@ -128,9 +128,9 @@ public:
     return out;
   }
 
-  std::string transcript = (std::filesystem::temp_directory_path() /
-                            ("kv-firmware-" + std::to_string(::getpid()) + ".transcript"))
-                               .string();
+  std::string transcript =
+      (std::filesystem::temp_directory_path() / ("kv-firmware-" + std::to_string(::getpid()) + ".transcript"))
+          .string();
   kvsim::Simulator sim{[this] {
     kvsim::SimulatorOptions o;
     std::filesystem::remove(transcript);
@@ -235,8 +235,8 @@ TEST_F(FirmwareUpdateTest, TheToolGetsTheImageAndPortAndTheInstrumentIsReconnect
   EXPECT_EQ(sent[1], "#6(3000,52201,1)");
 
   ASSERT_TRUE(waitForFile(argsFile));
-  EXPECT_EQ(readLines(argsFile), (QStringList{QString::fromStdString(image), "-d", "-b", "115200", "-c", "12", "-s",
-                                              "60"}));
+  EXPECT_EQ(readLines(argsFile),
+            (QStringList{QString::fromStdString(image), "-d", "-b", "115200", "-c", "12", "-s", "60"}));
   EXPECT_EQ(readLines(envFile), QStringList{QString::fromStdString(window.sim.slavePath())});
 
   EXPECT_EQ(window.calls, (std::vector<std::string>{"Disconnect", "wait 1000", "box Firmware Update Complete",
@@ -303,7 +303,7 @@ TEST_F(FirmwareUpdateTest, AnUnansweredCommandShowsTheQueuedErrorAndItsDetail) {
   EXPECT_NE(text.substr(0, crlf), kv::DescribeResult(0));
   EXPECT_FALSE(text.substr(crlf + 2).empty()) << text; // the detail lines follow
   EXPECT_EQ(newCommands().size(), 1u);                 // only the reset was tried
-  EXPECT_TRUE(window.api.IsDeviceOpen(window.id)); // one missed answer does not close it
+  EXPECT_TRUE(window.api.IsDeviceOpen(window.id));     // one missed answer does not close it
 }
 
 TEST_F(FirmwareUpdateTest, AMissingToolOrImageIsNamedBeforeTheInstrumentIsTouched) {
@@ -311,10 +311,11 @@ TEST_F(FirmwareUpdateTest, AMissingToolOrImageIsNamedBeforeTheInstrumentIsTouche
     std::function<void()> arrange;
     std::string expected;
   } cases[] = {
-      {[this] { QFile::remove(tool); },
-       "Error when executing firmware update: the flashing tool \"" + tool.toStdString() + "\" was not found."},
+      {[this] { QFile::remove(tool); }, "Error when executing firmware update: the flashing tool \"" +
+                                            tool.toStdString() + "\" was not found."},
       {[this] { QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner); },
-       "Error when executing firmware update: the flashing tool \"" + tool.toStdString() + "\" cannot be run."},
+       "Error when executing firmware update: the flashing tool \"" + tool.toStdString() +
+           "\" cannot be run."},
       {[this] { window.dialog.choice = image + ".gone"; },
        "Error when executing firmware update: the firmware image \"" + image + ".gone\" was not found."},
   };

@@ -16,8 +16,8 @@ TEST(FlashToolCommand, PortNumberComesFromThePortText) {
     const char *text;
     int port;
   } cases[] = {
-      {"COM: 12", 12}, {"COM:3", 3},  {"COM:  7 ", 7}, {"COM: 0", 1}, {"COM: -4", 1},
-      {"COM12", 1},    {"", 1},       {"COM: x", 1},   {"A:5:6", 5},  {"COM: 99999999999", 1},
+      {"COM: 12", 12}, {"COM:3", 3}, {"COM:  7 ", 7}, {"COM: 0", 1}, {"COM: -4", 1},
+      {"COM12", 1},    {"", 1},      {"COM: x", 1},   {"A:5:6", 5},  {"COM: 99999999999", 1},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(kv::FlashPortNumber(c.text), c.port) << c.text;
@@ -32,7 +32,8 @@ TEST(FlashToolCommand, TheImageIsOneArgumentFollowedByTheFixedOptions) {
 
 TEST(UpdateServer, DefaultsAndIniSettings) {
   const std::string ini =
-      (std::filesystem::temp_directory_path() / ("kv-update-" + std::to_string(::getpid()) + ".ini")).string();
+      (std::filesystem::temp_directory_path() / ("kv-update-" + std::to_string(::getpid()) + ".ini"))
+          .string();
   std::remove(ini.c_str());
   kv::UpdateServer missing = kv::ReadUpdateServer(ini);
   EXPECT_EQ(missing.WebHost, "https://www.korvella.com");

@@ -13,8 +13,8 @@ public:
     opened.append(url);
     return openResult;
   }
-  bool StartProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                    QString &error) override {
+  bool StartProgram(const QString &program, const QStringList &arguments,
+                    const QProcessEnvironment &environment, QString &error) override {
     started.append({program, arguments, environment});
     if (!startResult) {
       error = startError;

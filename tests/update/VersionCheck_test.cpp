@@ -224,9 +224,9 @@ TEST(VersionCheck, WithoutAnInstrumentItsProductIsNeitherComparedNorShown) {
   check.AddProductToCheck("Program", "Kv5220Ctl", "", 0, "1.2.0", "", "");
   check.AddProductToCheck("", "", "", 1, "", "", "");
   const auto downloading = texts(kv::BuildVersionReport(check));
-  EXPECT_EQ(downloading, (std::vector<std::string>{"Downloading...",
-                                                   "Retrieving latest version info for the following products",
-                                                   "Program"}));
+  EXPECT_EQ(downloading,
+            (std::vector<std::string>{
+                "Downloading...", "Retrieving latest version info for the following products", "Program"}));
   check.DownloadSucceeded(kFile);
   check.Evaluate();
   const auto &none = check.Products()[1];
@@ -269,7 +269,8 @@ TEST(VersionCheck, ATransportFailureNamesItsCauseOnTheFirstProduct) {
   EXPECT_TRUE(check.Products()[0].IsError);
   EXPECT_EQ(check.Products()[0].ErrorText, "Error [4] No answer");
   EXPECT_FALSE(check.Products()[1].IsError);
-  EXPECT_EQ(texts(kv::BuildVersionReport(check)), (std::vector<std::string>{"Download failed", "Error [4] No answer"}));
+  EXPECT_EQ(texts(kv::BuildVersionReport(check)),
+            (std::vector<std::string>{"Download failed", "Error [4] No answer"}));
 }
 
 TEST(VersionCheck, NoProductsIsAnError) {

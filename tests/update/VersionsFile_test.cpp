@@ -26,7 +26,7 @@ TEST(VersionsFile, ASectionRunsToTheNextLineWithBothBrackets) {
   const std::string text = "[VersionInfoFile]\r\n"
                            "[KV-5220]\r\n"
                            "FirmVrs=2.1.0|3.0.1\r\n"
-                           "note: [draft\r\n"    // one bracket only: still the body
+                           "note: [draft\r\n" // one bracket only: still the body
                            "SoftVrs=9.9.9\r\n"
                            "see [other] page\r\n" // both brackets: the section ends
                            "FirmVrs=7.7.7\r\n";

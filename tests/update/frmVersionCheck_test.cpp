@@ -1,5 +1,6 @@
 // The update-check window against a versions file served on loopback: every
 // report state, the time-out, and which links may leave the program.
+#include "app/shell/DeviceInfo.h"
 #include "app/shell/frmVersionCheck.h"
 #include "update/LoopbackHttpServer.h"
 #include "update/RecordingShell.h"
@@ -205,7 +206,8 @@ TEST_F(VersionCheckWindow, TheReportIsShownWhileDownloadingAndClosingCancels) {
   });
   form.CheckProductVersions(upToDate, errorText, true);
   EXPECT_EQ(shownTitle, "Downloading...");
-  EXPECT_EQ(shownReport, (QStringList{"Retrieving latest version info for the following products", "Program"}));
+  EXPECT_EQ(shownReport,
+            (QStringList{"Retrieving latest version info for the following products", "Program"}));
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(upToDate);
   EXPECT_EQ(errorText, "The check was cancelled before the version information arrived.");
@@ -258,7 +260,11 @@ TEST_F(VersionCheckWindow, TheMenuRoutineReturnsWhatTheCheckFound) {
   request.Server.WebHost = server.host();
   request.Server.VersionsFile = "/versions.txt";
   request.Shell = &shell;
-  request.Device = {"KV-5220 Ringing Generator", "KV-5220", "2.4.0"};
+  kv::DeviceInfo info;
+  info.Description = "KV-5220 Ringing Generator";
+  info.ModelWord = kv::ModelWordOf(info.Description);
+  info.FirmwareVersion = "2.4.0";
+  request.Device = kv::UpdateCheckDevice::From(info);
 
   request.ProgramVersion = "1.2.0";
   closeWhenFinished(&context);
