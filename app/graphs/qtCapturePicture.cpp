@@ -49,9 +49,14 @@ void CapturePicture::setOverlay(const PictureOverlay &overlay) {
 
 void CapturePicture::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  if (image_.isNull() || image_.size() != QSize(static_cast<int>(std::ceil(width() * pixelRatio())),
-                                                static_cast<int>(std::ceil(height() * pixelRatio())))) {
+  const double ratio = pixelRatio();
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+  if (image_.isNull() || image_.size() != pixels || image_.devicePixelRatio() != ratio) {
     p.fillRect(rect(), backColor_);
+    // Moved to a screen of another pixel ratio: drawn again to be crisp there.
+    if (!image_.isNull()) {
+      QMetaObject::invokeMethod(this, &CapturePicture::Resized, Qt::QueuedConnection);
+    }
   }
   if (!image_.isNull()) {
     p.drawImage(QPointF(0, 0), image_);
