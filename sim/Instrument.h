@@ -91,6 +91,10 @@ public:
   void sendPowerUp();
   void setDigitalInput(int input, bool high);
   void setBncInputVolts(double volts);
+  // The load on the line from now on.
+  void setLoad(const LoadConfig &load);
+  // A device item's value (calibration, full scales, limits) from now on.
+  void setDeviceItem(int number, double value);
 
   // Read-only views for tests.
   int generatorState() const { return gen_.state; }

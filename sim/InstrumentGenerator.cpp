@@ -192,6 +192,17 @@ void Instrument::setOffHook(bool offHook) {
   updateHookDetection(now_);
 }
 
+void Instrument::setLoad(const LoadConfig &load) {
+  service();
+  config_.load = load;
+  updateHookDetection(now_);
+}
+
+void Instrument::setDeviceItem(int number, double value) {
+  service();
+  items_[number] = value;
+}
+
 Reply Instrument::generatorRegister(const Command &cmd) {
   Reply err;
   Args a(cmd, err);

@@ -60,13 +60,18 @@ LineState solveLine(const LineInput &in) {
 
   // Load impedance at the generator frequency and at dc.
   const std::complex<double> ringer(in.load.ringerOhms,
-                                    -1.0 / (w * std::max(in.load.ringerMicroFarads, 1e-6) * 1e-6));
+                                    w * std::max(in.load.ringerMilliHenries, 0.0) * 1e-3 -
+                                        1.0 / (w * std::max(in.load.ringerMicroFarads, 1e-6) * 1e-6));
   std::complex<double> z = ringer;
-  double rDc = std::numeric_limits<double>::infinity();
+  // Without a capacitor the ringer passes dc through its resistance.
+  const double ringerDc =
+      std::isinf(in.load.ringerMicroFarads) ? in.load.ringerOhms : std::numeric_limits<double>::infinity();
+  double rDc = ringerDc;
   if (in.offHook) {
     const std::complex<double> rOff(in.load.offHookOhms, 0.0);
     z = ringer * rOff / (ringer + rOff);
-    rDc = in.load.offHookOhms;
+    rDc = std::isinf(ringerDc) ? in.load.offHookOhms
+                               : in.load.offHookOhms * ringerDc / (in.load.offHookOhms + ringerDc);
   }
   if (shorted) {
     z = {0.0, 0.0};

@@ -11,9 +11,10 @@
 namespace kvsim {
 
 struct LoadConfig {
-  double ringerOhms = 6930.0;     // on-hook load: resistance in series with
-  double ringerMicroFarads = 8.0; // this capacitance (one ringer equivalent)
-  double offHookOhms = 600.0;     // off-hook: this resistance in parallel with the ringer
+  double ringerOhms = 6930.0;      // on-hook load: resistance in series with
+  double ringerMicroFarads = 8.0;  // this capacitance (one ringer equivalent; infinity: none, dc passes)
+  double ringerMilliHenries = 0.0; // and this inductance
+  double offHookOhms = 600.0;      // off-hook: this resistance in parallel with the ringer
 };
 
 enum class WaveShape { Sine = 0, Square, Trapezoid25, Trapezoid50, Trapezoid75, Triangle };

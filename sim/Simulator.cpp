@@ -178,6 +178,22 @@ void Simulator::setBncInputVolts(double volts) {
   instrument_->setBncInputVolts(volts);
 }
 
+void Simulator::setLoad(const LoadConfig &load) {
+  {
+    std::lock_guard lock(mutex_);
+    instrument_->setLoad(load);
+  }
+  wake();
+}
+
+void Simulator::setDeviceItem(int number, double value) {
+  {
+    std::lock_guard lock(mutex_);
+    instrument_->setDeviceItem(number, value);
+  }
+  wake();
+}
+
 void Simulator::setFaults(const FaultOptions &faults) {
   {
     std::lock_guard lock(mutex_);

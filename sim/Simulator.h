@@ -54,6 +54,10 @@ public:
   void reboot();
   void setDigitalInput(int input, bool high);
   void setBncInputVolts(double volts);
+  void setLoad(const LoadConfig &load);
+  // Device items as register 5 would write them, without the round trip (a
+  // calibration offset of 398 V turns the -48 V dc offset into a 350 V reading).
+  void setDeviceItem(int number, double value);
   void setFaults(const FaultOptions &faults);
   void vanishPort();
   // Wakes the serving thread, e.g. after a test advanced a manual clock.

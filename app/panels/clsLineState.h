@@ -30,6 +30,16 @@ public:
 
 private:
   ApiSystem &api_;
+  kvImage *imgLineState_ = nullptr;
+  ImageList *imglstLineState_ = nullptr;
+  kvLabel *labLineState_ = nullptr;
+  kvComboBox *cmbAction_ = nullptr;
+  SettingBox *txtIthreshold_ = nullptr;
+  SettingBox *txtIdelay_ = nullptr;
+  SettingBox *txtZthreshold_ = nullptr;
+  SettingBox *txtZdelay_ = nullptr;
+  SettingBox *txtBlindTime_ = nullptr;
+  kvLabel *labIthresholdUnits_ = nullptr;
 };
 
 } // namespace kv

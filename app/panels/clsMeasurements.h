@@ -3,11 +3,13 @@
 #pragma once
 
 #include "app/panels/PanelControls.h"
+#include "app/panels/clsLevelMeterPair.h"
 #include "app/settings/SettingsBlock.h"
 
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace kv {
@@ -33,13 +35,38 @@ public:
   void File_Save(SettingsBlockOut &block) const;
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
 
+  // For tests: the meter pair of voltage (0) or current (1), and the range
+  // the instrument last reported.
+  const panels::clsLevelMeterPair &meterPair(int Index) const { return pairs_[static_cast<std::size_t>(Index)]; }
+  bool IsLowCurrentRange() const { return lowRangeReported_; }
+
 signals:
   void CurrentRangeChange(bool IsLowRange);
   void Measurements(double VoltageDC, double VoltageAC, const QString &VoltageUnits, double CurrentDC,
                     double CurrentAC, const QString &CurrentUnits);
 
 private:
+  void applyCurrentScales(bool lowRange);
+  void showImpedance(std::int32_t DeviceID, bool IsIncreasedDisplayResolution, double GeneratorFreq,
+                     bool IsSineWaveShape);
+  void refreshSettings(std::int32_t DeviceID);
+
   ApiSystem &api_;
+  std::array<panels::clsLevelMeterPair, 2> pairs_;
+  bool averageVoltage_ = false;
+  bool averageCurrent_ = false;
+  bool averageImpedance_ = false; // dc resistance and ac impedance
+  kvLabel *labResistance_ = nullptr;
+  kvLabel *labImpedance_ = nullptr;
+  kvLabel *labPhase_ = nullptr;
+  kvLabel *labSeriesCircuit_ = nullptr;
+  SettingBox *txtMinIntTime_ = nullptr;
+  SettingBox *txtMinIntCycles_ = nullptr;
+  SettingBox *txtAveragingLength_ = nullptr;
+  kvLabel *labIntTime_ = nullptr;
+  kvCheckBox *chkLowCurrentRange_ = nullptr;
+  bool megohms_ = false;          // resistances shown in megohms (low current range)
+  bool lowRangeReported_ = false; // the instrument's range at the last settings refresh
 };
 
 } // namespace kv

@@ -4,6 +4,7 @@
 // as its accessible name.
 #include "app/shell/frmMain.h"
 
+#include "app/panels/LineStatePictures.h"
 #include "app/shell/frmMain_PageKit.h"
 #include "controls/controls1/kvFrame.h"
 #include "controls/controls1/kvHotTrack.h"
@@ -124,7 +125,8 @@ QWidget *frmMain::BuildGeneralPage() {
   grid->setContentsMargins(8, 8, 8, 8);
   grid->setSpacing(8);
 
-  // Line voltage and loop current: two meters each, with their options.
+  // Line voltage and loop current: a dc and an ac meter side by side, with
+  // their options below.
   const auto meterFrame = [&](int which, const QString &caption) {
     auto *frame = makeFrame(page, which == 0 ? "fraVoltage" : "fraCurrent", caption);
     auto *lay = new QGridLayout(frame);
@@ -133,11 +135,12 @@ QWidget *frmMain::BuildGeneralPage() {
       const int index = which * 2 + k;
       auto *meter = new kvLevelMeter(frame);
       const QString what = (which == 0 ? QString("Line voltage") : QString("Loop current")) +
-                           (k == 0 ? QString(" (dc)") : (which == 0 ? QString(" (rms)") : QString(" (rms)")));
+                           (k == 0 ? QString(" (dc)") : QString(" (rms)"));
       name(meter, QString("lmMeasure_%1").arg(index), what, QString("lmMeasure(%1)").arg(index));
-      meter->setMinimumSize(300, 62);
+      meter->setMinimumSize(150, 180);
+      meter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
       lmMeasure[static_cast<std::size_t>(index)] = meter;
-      lay->addWidget(meter, k, 0, 1, 3);
+      lay->addWidget(meter, 0, k);
     }
     auto *reset = new kvCommandButton(frame);
     name(reset, QString("butMeters_%1").arg(which), "Reset Min/Max", QString("butMeters(%1)").arg(which));
@@ -149,13 +152,14 @@ QWidget *frmMain::BuildGeneralPage() {
         makeCheck(frame, "chkMeters", which * 2, "Show Minimum and Maximum");
     chkMeters[static_cast<std::size_t>(which * 2 + 1)] =
         makeCheck(frame, "chkMeters", which * 2 + 1, "Use Averaged Readings");
-    lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2)], 2, 0);
-    lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2 + 1)], 2, 1);
-    lay->addWidget(reset, 2, 2, Qt::AlignRight);
+    lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2)], 1, 0);
+    lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2 + 1)], 2, 0);
+    lay->addWidget(reset, 1, 1, Qt::AlignRight);
     if (which == 1) {
       chkMeters[4] = makeCheck(frame, "chkMeters", 4, "Low Current Range (uA)");
-      lay->addWidget(chkMeters[4], 3, 0, 1, 2);
+      lay->addWidget(chkMeters[4], 2, 1);
     }
+    lay->setRowStretch(0, 1);
     return frame;
   };
   grid->addWidget(meterFrame(0, "Line Voltage"), 0, 0);
@@ -181,6 +185,7 @@ QWidget *frmMain::BuildGeneralPage() {
   chkMeters[5] = makeCheck(imp, "chkMeters", 5, "Use Averaged Readings");
   impLay->addWidget(chkMeters[5], 4, 0, 1, 2);
   impLay->setColumnStretch(1, 1);
+  impLay->setRowStretch(5, 1);
 
   // Line state.
   auto *state = makeFrame(page, "fraLineState", "Line State");
@@ -188,17 +193,31 @@ QWidget *frmMain::BuildGeneralPage() {
   frameMargins(stateLay);
   imgLineState = new kvImage(state);
   name(imgLineState, "imgLineState", "Line state picture", "imgLineState");
-  imgLineState->setFixedSize(48, 48);
+  imgLineState->setFixedSize(kLineStatePictureSize, kLineStatePictureSize);
+  // The pictures carry twice the pixels of their size: drawn into the box,
+  // they stay sharp on a screen scaled to 200 %.
+  imgLineState->setStretch(true);
+  imglstLineState = lineStatePictures();
   labState[0] = makeLabel(state, "labState_0", "n/a");
   labState[0]->setAccessibleName("Line state");
   labState[0]->setAccessibleDescription("labState(0)");
-  labState[0]->setMinimumSize(110, 26);
+  // The state reads as a coloured badge beside the picture.
+  labState[0]->setMinimumSize(110, labState[0]->fontMetrics().height() + 14);
+  labState[0]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  labState[0]->setTextHAlign(ekv_Center);
+  labState[0]->setTextVAlign(ekv_VCenter);
+  labState[0]->setCornerRadius(6);
+  QFont stateFont = labState[0]->Font();
+  stateFont.setBold(true);
+  labState[0]->setFont(stateFont);
   cmbSettings[0] = MakeCombo("cmbSettings", 0, state, "Off-Hook Action",
                              "What the instrument does when the line goes off-hook while ringing.");
-  stateLay->addWidget(imgLineState, 0, 0, 2, 1);
-  stateLay->addWidget(labState[0], 0, 1);
-  stateLay->addWidget(makeLabel(state, "labOffHookAction", "Off-Hook Action:"), 1, 1);
+  stateLay->addWidget(imgLineState, 0, 0, Qt::AlignVCenter);
+  stateLay->addWidget(labState[0], 0, 1, Qt::AlignVCenter);
+  stateLay->addWidget(makeLabel(state, "labOffHookAction", "Off-Hook Action:"), 1, 0, 1, 2);
   stateLay->addWidget(cmbSettings[0], 2, 0, 1, 2);
+  stateLay->setColumnStretch(1, 1);
+  stateLay->setRowStretch(3, 1);
 
   auto *right = new QVBoxLayout;
   right->addWidget(imp);

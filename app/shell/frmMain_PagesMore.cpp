@@ -155,6 +155,12 @@ QWidget *frmMain::BuildSettingsPage() {
               htSetting[static_cast<std::size_t>(r.box)], unit);
   }
   hlay->setRowStretch(row, 1);
+  // Captions, units and the integration time read on the line of their box.
+  for (QWidget *frame : {static_cast<QWidget *>(meas), static_cast<QWidget *>(hook)}) {
+    for (kvLabel *label : frame->findChildren<kvLabel *>()) {
+      label->setTextVAlign(ekv_VCenter);
+    }
+  }
 
   outer->addWidget(meas, 1, Qt::AlignTop);
   outer->addWidget(hook, 1, Qt::AlignTop);
