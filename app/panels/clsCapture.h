@@ -18,17 +18,46 @@ class clsCapture : public QObject {
 public:
   explicit clsCapture(ApiSystem &api, QObject *parent = nullptr);
 
+  // The button reads "Start"; the boxes and the state label "n/a"; the mode,
+  // span, polarity and trigger-source lists are filled (each source tagged
+  // with its code) and select their first entries.
   void Init(kvCommandButton *butRunStop, kvComboBox *cmbMode, kvComboBox *cmbSpan, SettingBox *txtPosition,
             kvComboBox *cmbTriggers, kvLabel *labState, kvComboBox *cmbPolarity, SettingBox *txtLevel);
+  // IsStop: run mode 0. Otherwise the mode list's position (1 Single, 2
+  // Normal) is sent and remembered and the state label emptied. The button
+  // then shows stopped ("Start", tag "") or running ("Stop", tag "S").
   void RunStop(std::int32_t DeviceID, bool IsStop);
+  // The capture length of the selected span, in seconds.
   void UpdateParameters(std::int32_t DeviceID);
+  // Trigger position, source code (1 when none is selected), level and
+  // polarity, in that order.
   void UpdateParameters_Trigger(std::int32_t DeviceID);
+  // Every tick the state line; on the turn the button, the fixed capture
+  // settings, the span and the trigger settings.
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // The "*CAPTURE" keys: ModeIndex, SpanIndex (list positions), Position
+  // (decimal), TrigSource (list position), TrigLevel (decimal), TrigEdge
+  // (list position).
   void File_Save(SettingsBlockOut &block) const;
+  // Reads the keys present, then sends the parameters and the trigger parameters.
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
 
+  // The run mode last started here or last reported by the instrument (0 when none).
+  std::int32_t RunMode() const { return runMode_; }
+
 private:
+  void ShowRunning(bool running);
+
   ApiSystem &api_;
+  kvCommandButton *butRunStop_ = nullptr;
+  kvComboBox *cmbMode_ = nullptr;
+  kvComboBox *cmbSpan_ = nullptr;
+  SettingBox *txtPosition_ = nullptr;
+  kvComboBox *cmbTriggers_ = nullptr;
+  kvLabel *labState_ = nullptr;
+  kvComboBox *cmbPolarity_ = nullptr;
+  SettingBox *txtLevel_ = nullptr;
+  std::int32_t runMode_ = 0;
 };
 
 } // namespace kv

@@ -17,21 +17,53 @@ class clsDigitalIO : public QObject {
 public:
   explicit clsDigitalIO(ApiSystem &api, QObject *parent = nullptr);
 
+  // Adds the choices to the seven digital lists (they are not cleared first).
   void Init(kvComboBox *cmbOutA, kvComboBox *cmbOutB, kvComboBox *cmbOutC, kvComboBox *cmbInAstart,
             kvComboBox *cmbInAstop, kvLabel *labInA, kvComboBox *cmbInBstart, kvComboBox *cmbInBstop,
             kvLabel *labInB);
+  // Fills the two BNC mode lists afresh, shows "n/a" in the gain boxes and
+  // the descriptions of the (empty) selections.
   void Init_BNC(kvComboBox *cmbBncOut, SettingBox *txtBncOutGain, kvLabel *labBncOutInfo, kvComboBox *cmbBncIn,
                 SettingBox *txtBncInGain, kvLabel *labBncInInfo);
+  // The three output codes; nothing while any output list has no selection.
   void UpdateDigitalOutputs(std::int32_t DeviceID);
+  // The start and stop edge codes of input A or B; nothing while either list
+  // has no selection.
   void UpdateDigitalInputs(std::int32_t DeviceID, bool IsInputA);
+  // The BNC output and input modes that are selected, then both descriptions.
   void UpdateBncMode(std::int32_t DeviceID);
+  // Both gain boxes through TextToDouble; the input gain whatever the output's result.
   void UpdateBncGains(std::int32_t DeviceID);
+  // Every tick the inputs' pin states and edges; on the turn also the
+  // outputs, the BNC ports and the descriptions.
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // The "*DIO" keys: OutA, OutB, OutC, InAstart, InAstop, InBstart, InBstop,
+  // BncOutMode (list positions), BncOutGain (decimal), BncInMode (list
+  // position), BncInGain (decimal).
   void File_Save(SettingsBlockOut &block) const;
+  // Reads the keys present, then sends the outputs, the input A edges, the
+  // input B edges, the BNC modes and the BNC gains.
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
 
 private:
+  void UpdateDescriptions();
+
   ApiSystem &api_;
+  kvComboBox *cmbOutA_ = nullptr;
+  kvComboBox *cmbOutB_ = nullptr;
+  kvComboBox *cmbOutC_ = nullptr;
+  kvComboBox *cmbInAstart_ = nullptr;
+  kvComboBox *cmbInAstop_ = nullptr;
+  kvLabel *labInA_ = nullptr;
+  kvComboBox *cmbInBstart_ = nullptr;
+  kvComboBox *cmbInBstop_ = nullptr;
+  kvLabel *labInB_ = nullptr;
+  kvComboBox *cmbBncOut_ = nullptr;
+  SettingBox *txtBncOutGain_ = nullptr;
+  kvLabel *labBncOutInfo_ = nullptr;
+  kvComboBox *cmbBncIn_ = nullptr;
+  SettingBox *txtBncInGain_ = nullptr;
+  kvLabel *labBncInInfo_ = nullptr;
 };
 
 } // namespace kv

@@ -1,20 +1,280 @@
 #include "app/panels/clsTerminals.h"
 
+#include "app/panels/PanelLists.h"
 #include "app/protocol/modApiSystem.h"
+#include "app/registers/TerminalsDisplay.h"
+#include "app/registers/modApiRingGenerator.h"
+#include "app/utility/NumberText.h"
+
+#include <QPainter>
+
+#include <cmath>
 
 namespace kv {
 
+namespace lists = panellists;
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(192, 192, 192);
+const QColor kLinkage(128, 128, 192);
+constexpr double kLineWidth = 2.0;
+
+QPen linePen(const QColor &colour) { return QPen(colour, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+void line(QPainter &p, double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
+
+QString readingText(double dc, double ac, const QString &units) {
+  return QString::fromStdString(displayNumberText(dc, "0.0")) + " dc\n" +
+         QString::fromStdString(displayNumberText(ac, "0.0")) + " ac\n" + units;
+}
+
+} // namespace
+
 clsTerminals::clsTerminals(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
 
-void clsTerminals::Init(kvCheckBox *, kvCheckBox *, kvCheckBox *, kvCheckBox *, kvCheckBox *, kvCheckBox *,
-                        kvComboBox *, const std::array<ImageList *, 5> &, PictureBox *, kvLabel *, kvLabel *,
-                        kvCommandButton *) {}
-void clsTerminals::UpdateResistance(std::int32_t) {}
-void clsTerminals::UpdateSwitch(std::int32_t) {}
-void clsTerminals::UpdateMeasurements(double, double, const QString &, double, double, const QString &) {}
-void clsTerminals::UpdateGeneratorStatus(bool) {}
-void clsTerminals::Refresh(std::int32_t, bool) {}
-void clsTerminals::File_Save(SettingsBlockOut &) const {}
-void clsTerminals::File_Load(std::int32_t, const SettingsBlockIn &) {}
+void clsTerminals::Init(kvCheckBox *chkGround, kvCheckBox *chkOpenPlus, kvCheckBox *chkOpenNeg, kvCheckBox *chkShort,
+                        kvCheckBox *chkExternal, kvCheckBox *chkReverse, kvComboBox *cmbFeedRes,
+                        const std::array<ImageList *, 5> &imglstArray, PictureBox *picConfig, kvLabel *labVmeas,
+                        kvLabel *labImeas, kvCommandButton *butGenerator) {
+  chk_ = {chkGround, chkOpenPlus, chkOpenNeg, chkShort, chkExternal, chkReverse};
+  cmbFeedRes_ = cmbFeedRes;
+  imglst_ = imglstArray;
+  picConfig_ = picConfig;
+  labVmeas_ = labVmeas;
+  labImeas_ = labImeas;
+  butGenerator_ = butGenerator;
+
+  lists::clear(cmbFeedRes_);
+
+  // The schematic, then the switch symbols; the painter draws both from the
+  // state kept here whenever the picture needs it.
+  schematicDrawn_ = true;
+  picConfig_->setPainter([this](QPainter &p, const QSize &) { Paint(p); });
+  Place(chk_[kGround], 368, 252);
+  Place(chk_[kOpenPlus], 496, 84);
+  Place(chk_[kOpenNeg], 496, 180);
+  Place(chk_[kShort], 604, 156);
+  Place(chk_[kExternal], 128, 60);
+  Place(chk_[kReverse], 400, 84);
+  Place(cmbFeedRes_, 144, 156);
+  Place(butGenerator_, 32, 156);
+  Place(labVmeas_, 308, 156);
+  Place(labImeas_, 208, 247);
+  DrawSwitchSymbols();
+  // Until the generator panel reports, the button offers to turn it on.
+  UpdateGeneratorStatus(false);
+}
+
+void clsTerminals::Place(QWidget *control, double x, double y) const {
+  if (control == nullptr) {
+    return;
+  }
+  if (control->parentWidget() != picConfig_) {
+    control->setParent(picConfig_);
+  }
+  control->move(static_cast<int>(std::lround(x - control->width() / 2.0)),
+                static_cast<int>(std::lround(y - control->height() / 2.0)));
+  control->setVisible(true);
+  control->raise();
+}
+
+void clsTerminals::UpdateResistance(std::int32_t DeviceID) {
+  const std::int32_t selection = lists::code(cmbFeedRes_);
+  if (selection < 0) {
+    return; // an empty or unselected list has nothing to send
+  }
+  SetFeedResistor(api_, DeviceID, selection);
+}
+
+void clsTerminals::UpdateSwitch(std::int32_t DeviceID) {
+  SetExternalSwitch(api_, DeviceID, chk_[kExternal]->Checked());
+  SetLineSwitches(api_, DeviceID, chk_[kOpenPlus]->Checked(), chk_[kOpenNeg]->Checked(), chk_[kShort]->Checked(),
+                  chk_[kReverse]->Checked());
+  SetGroundSwitch(api_, DeviceID, chk_[kGround]->Checked());
+  DrawSwitchSymbols();
+}
+
+void clsTerminals::UpdateMeasurements(double VoltageDC, double VoltageAC, const QString &VoltageUnits,
+                                      double CurrentDC, double CurrentAC, const QString &CurrentUnits) {
+  labVmeas_->setText(readingText(VoltageDC, VoltageAC, VoltageUnits));
+  labImeas_->setText(readingText(CurrentDC, CurrentAC, CurrentUnits));
+}
+
+void clsTerminals::UpdateGeneratorStatus(bool IsRgOrSeqActive) {
+  butGenerator_->setPicture(imglst_[4]->Picture(IsRgOrSeqActive ? 3 : 2));
+  butGenerator_->setPictureWidth(16);
+  butGenerator_->setPictureHeight(16);
+  butGenerator_->setToolTip(IsRgOrSeqActive ? QStringLiteral("Click to turn off") : QStringLiteral("Click to turn on"));
+  butGenerator_->setAccessibleName(IsRgOrSeqActive ? QStringLiteral("Turn the generator off")
+                                                   : QStringLiteral("Turn the generator on"));
+  butGenerator_->setTag(IsRgOrSeqActive ? QStringLiteral("0") : QStringLiteral("1"));
+  generatorActive_ = IsRgOrSeqActive;
+  picConfig_->update();
+}
+
+void clsTerminals::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
+  if (!IsSettingsUpdate) {
+    return;
+  }
+  // 1. The list is filled once; a failed read leaves it empty for the next turn.
+  if (lists::count(cmbFeedRes_) == 0) {
+    std::array<double, 6> ohms{};
+    if (ReadFeedResistorValues(api_, DeviceID, ohms) == 0) {
+      for (const std::string &entry : FeedResistanceEntries(ohms)) {
+        cmbFeedRes_->ListBoxCtrl()->Add(QString::fromStdString(entry));
+      }
+    }
+  }
+  // 2.
+  std::int32_t selection = 0;
+  if (GetFeedResistor(api_, DeviceID, selection) == 0) {
+    lists::selectCode(cmbFeedRes_, selection);
+  }
+  // 3. The switches always follow the instrument.
+  bool on = false;
+  if (GetExternalSwitch(api_, DeviceID, on) == 0) {
+    chk_[kExternal]->setChecked(on);
+  }
+  bool openPlus = false, openNeg = false, shortLine = false, reverse = false;
+  if (GetLineSwitches(api_, DeviceID, openPlus, openNeg, shortLine, reverse) == 0) {
+    chk_[kOpenPlus]->setChecked(openPlus);
+    chk_[kOpenNeg]->setChecked(openNeg);
+    chk_[kShort]->setChecked(shortLine);
+    chk_[kReverse]->setChecked(reverse);
+  }
+  if (GetGroundSwitch(api_, DeviceID, on) == 0) {
+    chk_[kGround]->setChecked(on);
+  }
+  // 4.
+  DrawSwitchSymbols();
+}
+
+void clsTerminals::File_Save(SettingsBlockOut &block) const {
+  block.Flag("SwGround", chk_[kGround]->Checked());
+  block.Flag("SwOpenPlus", chk_[kOpenPlus]->Checked());
+  block.Flag("SwOpenNeg", chk_[kOpenNeg]->Checked());
+  block.Flag("SwShort", chk_[kShort]->Checked());
+  block.Flag("SwExternal", chk_[kExternal]->Checked());
+  block.Flag("SwReverse", chk_[kReverse]->Checked());
+  block.ListPosition("FeedResNdx", lists::position(cmbFeedRes_));
+}
+
+void clsTerminals::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
+  const std::array<const char *, kSwitchCount> keys = {"SwGround",   "SwOpenPlus", "SwOpenNeg",
+                                                       "SwShort",    "SwExternal", "SwReverse"};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (const auto set = block.flag(keys[i])) {
+      chk_[i]->setChecked(*set);
+    }
+  }
+  if (const auto p = block.number("FeedResNdx")) {
+    lists::loadPosition(cmbFeedRes_, *p);
+  }
+  UpdateGeneratorStatus(false);
+  UpdateResistance(DeviceID);
+  UpdateSwitch(DeviceID);
+}
+
+void clsTerminals::DrawSwitchSymbols() {
+  for (std::size_t i = 0; i < chk_.size(); ++i) {
+    shownSwitches_[i] = chk_[i]->Checked();
+  }
+  symbolsDrawn_ = true;
+  picConfig_->update();
+}
+
+void clsTerminals::DrawImage(QPainter &p, int list, int number, double x, double y) const {
+  if (list < 0 || list >= static_cast<int>(imglst_.size()) || imglst_[static_cast<std::size_t>(list)] == nullptr) {
+    return;
+  }
+  const QImage image = imglst_[static_cast<std::size_t>(list)]->Picture(number);
+  if (image.isNull()) {
+    return;
+  }
+  const QSizeF size = image.deviceIndependentSize();
+  p.drawImage(QRectF(QPointF(x - size.width() / 2, y - size.height() / 2), size), image);
+}
+
+void clsTerminals::Paint(QPainter &p) const {
+  if (!schematicDrawn_) {
+    return;
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.fillRect(QRectF(QPointF(0, 0), QSizeF(picConfig_->size())), Qt::white);
+
+  p.setPen(linePen(kBlack));
+  line(p, 320, 300, 640, 300);
+  line(p, 64, 204, 640, 204);
+  line(p, 64, 108, 640, 108);
+  line(p, 64, 204, 64, 108);
+  line(p, 256, 204, 256, 108);
+  line(p, 560, 204, 560, 108);
+  line(p, 320, 204, 320, 300);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlack);
+  for (const QPointF at : {QPointF(256, 108), QPointF(256, 204), QPointF(320, 204), QPointF(320, 300),
+                           QPointF(560, 108), QPointF(560, 204)}) {
+    p.drawEllipse(at, 3, 3);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(linePen(kBlack));
+  line(p, 320, 300, 320, 320);
+  line(p, 300, 320, 340, 320);
+  line(p, 308, 326, 332, 326);
+  line(p, 313, 332, 327, 332);
+
+  DrawImage(p, 0, generatorActive_ ? 4 : 3, 64, 156);
+  DrawImage(p, 0, 1, 256, 156);
+  DrawImage(p, 0, 2, 208, 204);
+  DrawImage(p, 1, 1, 640, 108);
+  DrawImage(p, 1, 2, 640, 204);
+  DrawImage(p, 1, 3, 640, 300);
+  DrawImage(p, 2, 6, 128, 204);
+
+  p.setPen(kBlack);
+  p.setFont(picConfig_->font());
+  const QFontMetricsF fm(picConfig_->font());
+  p.drawText(QRectF(104, 218.4, fm.horizontalAdvance("200 ohms") + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+             "200 ohms");
+  p.drawText(QRectF(188, 150.24, fm.horizontalAdvance("(total)") + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+             "(total)");
+
+  if (symbolsDrawn_) {
+    PaintSwitchSymbols(p);
+  }
+  p.restore();
+}
+
+void clsTerminals::PaintSwitchSymbols(QPainter &p) const {
+  const auto on = [this](Switch s) { return shownSwitches_[s]; };
+  if (on(kExternal)) {
+    p.setPen(linePen(kGrey));
+    line(p, 80, 108, 176, 108);
+    p.setPen(linePen(kBlack));
+    line(p, 80, 60, 80, 108);
+    line(p, 176, 60, 176, 108);
+  } else {
+    p.setPen(linePen(kGrey));
+    line(p, 80, 60, 80, 108);
+    line(p, 176, 60, 176, 108);
+    p.setPen(linePen(kBlack));
+    line(p, 75, 108, 176, 108);
+  }
+  DrawImage(p, 1, 4, 80, 60);
+  DrawImage(p, 1, 4, 176, 60);
+  DrawImage(p, 2, on(kGround) ? 4 : 3, 320, 252);
+  DrawImage(p, 2, on(kOpenPlus) ? 1 : 2, 496, 108);
+  DrawImage(p, 2, on(kOpenNeg) ? 1 : 2, 496, 204);
+  DrawImage(p, 2, on(kShort) ? 4 : 3, 560, 156);
+  DrawImage(p, 3, on(kReverse) ? 2 : 1, 400, 156);
+  DrawImage(p, 2, on(kExternal) ? 5 : 6, 128, 108);
+  p.setPen(linePen(kLinkage));
+  line(p, 128, 122, 128, 190);
+  p.setPen(linePen(kBlack));
+}
 
 } // namespace kv

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+class QPainter;
+
 namespace kv {
 
 class ApiSystem;
@@ -20,22 +22,56 @@ class clsTerminals : public QObject {
 public:
   explicit clsTerminals(ApiSystem &api, QObject *parent = nullptr);
 
-  // imglstArray: imglstConfig(0) to (3), then imglst1616.
+  // imglstArray: imglstConfig(0) to (3), then imglst1616. The check boxes, the
+  // list, the labels and the button are placed on picConfig (they become its
+  // children) at their points of the schematic, at the size they have now.
   void Init(kvCheckBox *chkGround, kvCheckBox *chkOpenPlus, kvCheckBox *chkOpenNeg, kvCheckBox *chkShort,
             kvCheckBox *chkExternal, kvCheckBox *chkReverse, kvComboBox *cmbFeedRes,
             const std::array<ImageList *, 5> &imglstArray, PictureBox *picConfig, kvLabel *labVmeas,
             kvLabel *labImeas, kvCommandButton *butGenerator);
+  // Sends the selected feed resistor (position - 1); nothing when none is selected.
   void UpdateResistance(std::int32_t DeviceID);
+  // Sends the external switch, the four line switches and the ground switch,
+  // in that order, from the check boxes; then redraws the switch symbols.
   void UpdateSwitch(std::int32_t DeviceID);
   void UpdateMeasurements(double VoltageDC, double VoltageAC, const QString &VoltageUnits, double CurrentDC,
                           double CurrentAC, const QString &CurrentUnits);
+  // The generator button's face, tip and tag ("0" turns off, "1" turns on)
+  // and the generator symbol.
   void UpdateGeneratorStatus(bool IsRgOrSeqActive);
+  // Settings refresh only: fills the feed list once, then follows the
+  // instrument's feed resistor and switches.
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // The "*TERMINALS" keys: SwGround, SwOpenPlus, SwOpenNeg, SwShort,
+  // SwExternal, SwReverse (flags), FeedResNdx (list position).
   void File_Save(SettingsBlockOut &block) const;
+  // Reads the keys present, then (as after every load of the block) shows
+  // the generator as not active and sends the feed resistor and the switches.
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
 
 private:
+  enum Switch { kGround, kOpenPlus, kOpenNeg, kShort, kExternal, kReverse, kSwitchCount };
+
+  void DrawSwitchSymbols();
+  void Paint(QPainter &p) const;
+  void PaintSwitchSymbols(QPainter &p) const;
+  void DrawImage(QPainter &p, int list, int number, double x, double y) const;
+  void Place(QWidget *control, double x, double y) const;
+
   ApiSystem &api_;
+  std::array<kvCheckBox *, kSwitchCount> chk_{};
+  kvComboBox *cmbFeedRes_ = nullptr;
+  std::array<ImageList *, 5> imglst_{};
+  PictureBox *picConfig_ = nullptr;
+  kvLabel *labVmeas_ = nullptr;
+  kvLabel *labImeas_ = nullptr;
+  kvCommandButton *butGenerator_ = nullptr;
+
+  // What the schematic shows: it is drawn from these on every repaint.
+  bool schematicDrawn_ = false;
+  bool symbolsDrawn_ = false;
+  bool generatorActive_ = false;
+  std::array<bool, kSwitchCount> shownSwitches_{};
 };
 
 } // namespace kv

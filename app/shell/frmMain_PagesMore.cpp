@@ -2,15 +2,20 @@
 // Connection pages, and the small pictures of the window's image lists.
 #include "app/shell/frmMain.h"
 
+#include "app/panels/TerminalArtwork.h"
 #include "app/shell/frmMain_PageKit.h"
 #include "controls/controls1/kvHotTrack.h"
 #include "controls/controls2/kvScrollBar.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kv {
 
@@ -50,6 +55,8 @@ QImage notConnectedIcon() {
 void frmMain::MakeImageLists() {
   imglst1616.images.clear();
   imglst1616.images.push_back(notConnectedIcon());
+  // The terminal page's pictures, drawn for the screen's pixel ratio.
+  MakeTerminalArtwork(imglstConfig, imglst1616, std::ceil(qApp->devicePixelRatio()));
 }
 
 QWidget *frmMain::BuildTerminalPage() {
@@ -59,39 +66,52 @@ QWidget *frmMain::BuildTerminalPage() {
   auto *frame = makeFrame(page, "fraTerminals", "Terminal Configuration");
   auto *lay = new QGridLayout(frame);
   frameMargins(lay);
+  // The schematic is drawn at fixed pixel positions; the switches, the feed
+  // list, the generator button and the readings sit on it (clsTerminals
+  // places them), so they are children of the picture and of no layout.
   picConfig = new PictureBox(frame);
   name(picConfig, "picConfig", "Terminal schematic", "picConfig");
-  picConfig->setMinimumHint(QSize(660, 350));
-  lay->addWidget(picConfig, 0, 0, 1, 4);
+  picConfig->setMinimumHint(QSize(664, 344));
+  lay->addWidget(picConfig, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  lay->setColumnStretch(1, 1);
+  lay->setRowStretch(1, 1);
+
   const char *captions[] = {"Grounded", "Opened", "Opened", "Shorted", "External", "Reversed"};
   const char *names[] = {"Ground switch: Grounded", "Open plus switch: Opened",  "Open minus switch: Opened",
                          "Short switch: Shorted",   "External switch: External", "Reverse switch: Reversed"};
-  auto *switches = new QHBoxLayout;
   for (int i = 0; i < 6; ++i) {
-    chkConfig[static_cast<std::size_t>(i)] = makeCheck(frame, "chkConfig", i, captions[i]);
-    chkConfig[static_cast<std::size_t>(i)]->setAccessibleName(names[i]);
-    switches->addWidget(chkConfig[static_cast<std::size_t>(i)]);
+    kvCheckBox *box = makeCheck(picConfig, "chkConfig", i, captions[i]);
+    box->setAccessibleName(names[i]);
+    box->resize(box->minimumSize());
+    chkConfig[static_cast<std::size_t>(i)] = box;
   }
-  switches->addStretch(1);
-  lay->addLayout(switches, 1, 0, 1, 4);
-  lay->addWidget(makeLabel(frame, "labFeedResistance", "Feed Resistance:"), 2, 0);
-  cmbConfig[0] = MakeCombo("cmbConfig", 0, frame, "Feed Resistance", "Feed resistance in series with the line.");
-  lay->addWidget(cmbConfig[0], 2, 1);
-  lay->addWidget(MakeButton(4, frame, "Generator", "Click to turn on"), 2, 3, Qt::AlignRight);
-  labState[5] = makeLabel(frame, "labState_5", "");
-  labState[5]->setAccessibleName("Line voltage");
-  labState[5]->setAccessibleDescription("labState(5)");
-  labState[6] = makeLabel(frame, "labState_6", "");
-  labState[6]->setAccessibleName("Loop current");
-  labState[6]->setAccessibleDescription("labState(6)");
-  for (kvLabel *lab : {labState[5], labState[6]}) {
-    lab->setMinimumSize(110, lab->fontMetrics().lineSpacing() * 3 + 8);
+
+  // The list ends before the "(total)" written beside it.
+  cmbConfig[0] = MakeCombo("cmbConfig", 0, picConfig, "Feed Resistance (total)",
+                           "Feed resistance in series with the line.");
+  cmbConfig[0]->setMinimumWidth(0);
+  cmbConfig[0]->resize(std::min(84, cmbConfig[0]->fontMetrics().horizontalAdvance("3300 ohms") + 26),
+                       cmbConfig[0]->minimumHeight());
+
+  kvCommandButton *generatorButton = MakeButton(4, picConfig, "", "Click to turn on");
+  generatorButton->setAccessibleName("Turn the generator on");
+  generatorButton->setMinimumSize(0, 0);
+  generatorButton->resize(28, 28);
+
+  const QString readingSample = QStringLiteral("-000.0 dc");
+  const auto reading = [&](int index, const QString &what) {
+    kvLabel *lab = makeLabel(picConfig, QString("labState_%1").arg(index), "");
+    lab->setAccessibleName(what);
+    lab->setAccessibleDescription(QString("labState(%1)").arg(index));
     lab->setWordWrap(true);
-  }
-  lay->addWidget(labState[5], 3, 0);
-  lay->addWidget(labState[6], 3, 1);
-  lay->setColumnStretch(2, 1);
-  lay->setRowStretch(4, 1);
+    lab->setTextHAlign(ekv_Center);
+    lab->setMinimumSize(0, 0);
+    lab->resize(lab->fontMetrics().horizontalAdvance(readingSample) + 8, lab->fontMetrics().lineSpacing() * 3 + 6);
+    labState[static_cast<std::size_t>(index)] = lab;
+  };
+  reading(5, "Line voltage");
+  reading(6, "Loop current");
+
   outer->addWidget(frame, 1);
   return page;
 }
@@ -211,35 +231,40 @@ QWidget *frmMain::BuildInputOutputPage() {
   auto *bnc = makeFrame(page, "fraBnc", "Analog (BNC)");
   auto *blay = new QGridLayout(bnc);
   frameMargins(blay);
-  const auto bncRow = [&](int row, int list, int box, int info, const QString &caption, const QString &limits) {
+  // One port: its caption with the analog limit, then mode, gain and the
+  // description of the mode. `what` names the controls for screen readers.
+  const auto bncRow = [&](int row, int list, int box, int info, const QString &caption, const QString &what) {
     blay->addWidget(makeLabel(bnc, QString("labBnc_%1").arg(info), caption), row, 0, 1, 4);
-    cmbSettings[static_cast<std::size_t>(list)] =
-        MakeCombo("cmbSettings", list, bnc, caption + " mode", caption + " mode");
-    cmbSettings[static_cast<std::size_t>(list)]->setMinimumWidth(
-        cmbSettings[static_cast<std::size_t>(list)]->fontMetrics().horizontalAdvance(
-            "Ringing Generator Output (AC + DC)") +
-        40);
+    kvComboBox *mode = MakeCombo("cmbSettings", list, bnc, what + " mode", what + " mode");
+    mode->setMinimumWidth(mode->fontMetrics().horizontalAdvance("Ringing Generator Output (AC + DC)") + 40);
+    cmbSettings[static_cast<std::size_t>(list)] = mode;
     blay->addWidget(makeLabel(bnc, QString("labBncMode_%1").arg(info), "Mode:"), row + 1, 0);
-    blay->addWidget(cmbSettings[static_cast<std::size_t>(list)], row + 1, 1);
-    MakeSettingBox(box, bnc, caption + " gain", "Negative values of gain can be used to invert the output or input.");
+    blay->addWidget(mode, row + 1, 1);
+    MakeSettingBox(box, bnc, what + " gain", "Negative values of gain can be used to invert the output or input.");
     blay->addWidget(makeLabel(bnc, QString("labBncGain_%1").arg(info), "Gain:"), row + 1, 2);
     blay->addWidget(htSetting[static_cast<std::size_t>(box)], row + 1, 3);
-    labBNCinfo[static_cast<std::size_t>(info)] = makeLabel(bnc, QString("labBNCinfo_%1").arg(info), "");
-    labBNCinfo[static_cast<std::size_t>(info)]->setAccessibleName(caption + " description");
-    labBNCinfo[static_cast<std::size_t>(info)]->setAccessibleDescription(QString("labBNCinfo(%1)").arg(info));
-    labBNCinfo[static_cast<std::size_t>(info)]->setWordWrap(true);
-    labBNCinfo[static_cast<std::size_t>(info)]->setMinimumHeight(
-        labBNCinfo[static_cast<std::size_t>(info)]->fontMetrics().lineSpacing() * 2 + 8);
-    labBNCinfo[static_cast<std::size_t>(info)]->setMinimumWidth(200);
-    blay->addWidget(labBNCinfo[static_cast<std::size_t>(info)], row + 2, 1, 1, 4);
-    Q_UNUSED(limits);
+    kvLabel *description = makeLabel(bnc, QString("labBNCinfo_%1").arg(info), "");
+    description->setAccessibleName(what + " description");
+    description->setAccessibleDescription(QString("labBNCinfo(%1)").arg(info));
+    description->setWordWrap(true);
+    description->setMinimumHeight(description->fontMetrics().lineSpacing() * 2 + 8);
+    description->setMinimumWidth(200);
+    labBNCinfo[static_cast<std::size_t>(info)] = description;
+    blay->addWidget(description, row + 2, 1, 1, 4);
   };
-  bncRow(0, 12, 13, 0, "Output (maximum output is +/- 3V)", {});
-  bncRow(3, 13, 14, 1, "Input (maximum input is +/- 4V)", {});
+  bncRow(0, 12, 13, 0, "Output (maximum output is +/- 3V)", "BNC output");
+  bncRow(3, 13, 14, 1, "Input (maximum input is +/- 4V)", "BNC input");
   blay->addWidget(makeLabel(bnc, "labBncGainNote", "Negative values of gain can be used to invert the output or input."),
                   6, 0, 1, 5);
   blay->setColumnStretch(4, 1);
 
+  // Captions and pin states sit level with the lists beside them; the
+  // descriptions, which may wrap, start at their top.
+  for (kvLabel *label : page->findChildren<kvLabel *>()) {
+    if (label != labBNCinfo[0] && label != labBNCinfo[1]) {
+      label->setTextVAlign(ekv_VCenter);
+    }
+  }
   outer->addWidget(dig);
   outer->addWidget(bnc);
   outer->addStretch(1);
@@ -250,42 +275,50 @@ QWidget *frmMain::BuildCapturePage() {
   auto *page = new QWidget;
   auto *outer = new QVBoxLayout(page);
   outer->setContentsMargins(8, 8, 8, 8);
-  auto *bar = new QGridLayout;
-  bar->setHorizontalSpacing(8);
-  butCapture[0] = new kvCommandButton(page);
+  // The capture controls, in one frame above the picture.
+  auto *controls = makeFrame(page, "fraCaptureControl", "Capture Control");
+  auto *bar = new QGridLayout(controls);
+  frameMargins(bar);
+  const auto caption = [controls](const QString &objectName, const QString &text) {
+    kvLabel *label = makeLabel(controls, objectName, text);
+    label->setTextVAlign(ekv_VCenter);
+    return label;
+  };
+  butCapture[0] = new kvCommandButton(controls);
   name(butCapture[0], "butCapture_0", "Start capture", "butCapture(0)");
   butCapture[0]->setText("Start");
   butCapture[0]->setMinimumSize(80, butCapture[0]->fontMetrics().height() + 12);
   butCapture[0]->setFocusPolicy(Qt::StrongFocus);
-  cmbCaptures[0] = MakeCombo("cmbCaptures", 0, page, "Capture Mode", "Single capture or repeated captures.");
-  cmbCaptures[1] = MakeCombo("cmbCaptures", 1, page, "Capture Span", "Length of the capture.");
-  cmbCaptures[3] = MakeCombo("cmbCaptures", 3, page, "Trigger Source", "What starts the capture.");
-  cmbCaptures[2] = MakeCombo("cmbCaptures", 2, page, "Trigger Polarity", "Edge of the trigger level.");
+  cmbCaptures[0] = MakeCombo("cmbCaptures", 0, controls, "Capture Mode", "Single capture or repeated captures.");
+  cmbCaptures[1] = MakeCombo("cmbCaptures", 1, controls, "Capture Span", "Length of the capture.");
+  cmbCaptures[3] = MakeCombo("cmbCaptures", 3, controls, "Trigger Source", "What starts the capture.");
+  cmbCaptures[2] = MakeCombo("cmbCaptures", 2, controls, "Trigger Polarity", "Edge of the trigger level.");
   for (kvComboBox *c : cmbCaptures) {
     c->setMinimumWidth(c->fontMetrics().horizontalAdvance("In 'A' Falling") + 40);
   }
-  MakeSettingBox(15, page, "Trigger Position (s)", "Negative values place the trigger before the capture.");
-  MakeSettingBox(16, page, "Trigger Level", "Trigger level in volts or milliamperes.");
-  labCapStatus[0] = makeLabel(page, "labCapStatus_0", "n/a");
+  MakeSettingBox(15, controls, "Trigger Position (s)", "Negative values place the trigger before the capture.");
+  MakeSettingBox(16, controls, "Trigger Level", "Trigger level in volts or milliamperes.");
+  labCapStatus[0] = caption("labCapStatus_0", "n/a");
   labCapStatus[0]->setAccessibleName("Capture state");
   labCapStatus[0]->setAccessibleDescription("labCapStatus(0)");
-  labCapStatus[0]->setMinimumWidth(200);
+  labCapStatus[0]->setMinimumWidth(labCapStatus[0]->fontMetrics().horizontalAdvance("Capture #255, Waiting for trigger...") + 8);
+  labCapStatus[0]->setWordWrap(true);
   bar->addWidget(butCapture[0], 0, 0, 2, 1);
-  bar->addWidget(makeLabel(page, "labCapMode", "Mode:"), 0, 1);
+  bar->addWidget(caption("labCapMode", "Mode:"), 0, 1);
   bar->addWidget(cmbCaptures[0], 0, 2);
-  bar->addWidget(makeLabel(page, "labCapSpan", "Span:"), 1, 1);
+  bar->addWidget(caption("labCapSpan", "Span:"), 1, 1);
   bar->addWidget(cmbCaptures[1], 1, 2);
-  bar->addWidget(makeLabel(page, "labTrigSource", "Trigger Source:"), 0, 3);
+  bar->addWidget(caption("labTrigSource", "Trigger Source:"), 0, 3);
   bar->addWidget(cmbCaptures[3], 0, 4);
-  bar->addWidget(makeLabel(page, "labTrigPolarity", "Polarity:"), 1, 3);
+  bar->addWidget(caption("labTrigPolarity", "Polarity:"), 1, 3);
   bar->addWidget(cmbCaptures[2], 1, 4);
-  bar->addWidget(makeLabel(page, "labTrigPosition", "Trigger Position (s):"), 0, 5);
+  bar->addWidget(caption("labTrigPosition", "Trigger Position (s):"), 0, 5);
   bar->addWidget(htSetting[15], 0, 6);
-  bar->addWidget(makeLabel(page, "labTrigLevel", "Trigger Level:"), 1, 5);
+  bar->addWidget(caption("labTrigLevel", "Trigger Level:"), 1, 5);
   bar->addWidget(htSetting[16], 1, 6);
   bar->addWidget(labCapStatus[0], 0, 7, 2, 1);
   bar->setColumnStretch(7, 1);
-  outer->addLayout(bar);
+  outer->addWidget(controls);
 
   // The capture picture fills the rest of the page, its scroll bars beside it.
   auto *graph = new QGridLayout;

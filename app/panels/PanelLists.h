@@ -1,0 +1,81 @@
+// The choice lists of the terminal, I/O and capture panels: filling them,
+// their 1-based position (0 for none, as settings files store it), and
+// selection by instrument code through SelectListCode, so a list the user is
+// working in (tag "F") is never changed under them.
+//
+// A selection the panel makes itself (from the instrument's reading or from a
+// settings file) does not run the list's change action, which would send the
+// list to the instrument: after a read the instrument already holds the value,
+// and after a load the panel sends the whole block in its own order. Sending
+// back would write stale neighbours (an output list changed before its
+// siblings are read pulses the other outputs), send a half-typed box with a
+// trigger list, or turn the BNC output off after a failed read.
+#pragma once
+
+#include "app/settings/modMisc.h"
+#include "controls/controls2/kvComboBox.h"
+#include "controls/controls2/kvListBox.h"
+
+#include <QSignalBlocker>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace kv::panellists {
+
+class ComboListCode final : public ListCodeControl {
+public:
+  explicit ComboListCode(kvComboBox *box) : box_(box) {}
+  std::string Tag() const override { return box_->Tag().toStdString(); }
+  std::int32_t ListCount() const override { return box_->ListBoxCtrl()->ItemCount(); }
+  void SelectListPosition(std::int32_t position) override { box_->setListIndex(position); }
+
+private:
+  kvComboBox *box_;
+};
+
+inline void selectCode(kvComboBox *box, std::int32_t code) {
+  if (box == nullptr) {
+    return;
+  }
+  const QSignalBlocker quiet(box);
+  ComboListCode list(box);
+  SelectListCode(&list, code);
+}
+
+// Selects a 1-based position unless the list is being worked in.
+inline void selectPosition(kvComboBox *box, int position) { selectCode(box, position - 1); }
+
+// The selected 1-based position, 0 when nothing is selected.
+inline int position(const kvComboBox *box) {
+  return box != nullptr && box->ListIndex() > 0 ? box->ListIndex() : 0;
+}
+
+// The instrument code of the selection (position - 1), -1 when nothing is selected.
+inline std::int32_t code(const kvComboBox *box) { return position(box) - 1; }
+
+inline int count(const kvComboBox *box) { return box == nullptr ? 0 : box->ListBoxCtrl()->ItemCount(); }
+
+template <typename Texts> void add(kvComboBox *box, const Texts &texts) {
+  for (const auto &text : texts) {
+    box->ListBoxCtrl()->Add(QString::fromLatin1(text));
+  }
+}
+
+inline void clear(kvComboBox *box) {
+  box->setListIndex(0);
+  box->ListBoxCtrl()->Clear();
+}
+
+// A list position p read from a settings file: code p - 1, rounded halves to
+// even, so entry p is selected when it exists and anything else is ignored.
+inline void loadPosition(kvComboBox *box, double p) {
+  const double code = std::nearbyint(p - 1);
+  if (code >= 0 && code < 2147483647.0) {
+    selectCode(box, static_cast<std::int32_t>(code));
+  }
+}
+
+} // namespace kv::panellists
