@@ -1,5 +1,6 @@
 #include "app/shell/frmMain.h"
 
+#include "app/graphs/clsCaptureGraph.h"
 #include "app/panels/clsCapture.h"
 #include "app/panels/clsDigitalIO.h"
 #include "app/panels/clsGenerator.h"
@@ -7,7 +8,10 @@
 #include "app/panels/clsMeasurements.h"
 #include "app/panels/clsTerminals.h"
 #include "app/registers/modApiRingGenerator.h"
+#include "app/cadence/CadenceLibrary.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/SettingsFileMenu.h"
+#include "app/utility/FileDialogControl.h"
 #include "app/shell/frmSplash.h"
 
 #include <QCloseEvent>
@@ -35,6 +39,7 @@ frmMain::frmMain(AppWorld &world, AppInfo &appInfo, QWidget *parent)
 
   BuildMenus();
   BuildPages();
+  InitSettingsFiles();
   ConnectEditing();
   Form_Load();
 }
@@ -129,6 +134,7 @@ void frmMain::Form_Unload() {
     world_.api().CloseDevice(deviceId_);
   }
   ShutdownHelp();
+  world_.bigLib().File_Dialog_SetCmControl(nullptr);
   emit Unloaded();
 }
 

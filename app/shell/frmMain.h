@@ -11,6 +11,7 @@
 #include "app/diagnostics/DebugHost.h"
 #include "app/panels/ImageList.h"
 #include "app/panels/PanelControls.h"
+#include "app/settings/SettingsFile.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/DeviceInfo.h"
 
@@ -33,7 +34,11 @@ namespace kv {
 
 class AppWorld;
 class BigLibMessageBox;
+class CadenceLibrary;
+class FileDialogControl;
+class SettingsFileMenu;
 class clsCapture;
+class clsCaptureGraph;
 class clsDigitalIO;
 class clsGenerator;
 class clsLineState;
@@ -64,7 +69,7 @@ struct WindowPosition {
   int Width = 0;
 };
 
-class frmMain : public QMainWindow, public DebugHost {
+class frmMain : public QMainWindow, public DebugHost, public SettingsFileHost {
   Q_OBJECT
 public:
   static constexpr int kTimerInterval = 200;
@@ -121,6 +126,7 @@ public:
   clsDigitalIO &digitalIO() { return *digitalIO_; }
   clsTerminals &terminals() { return *terminals_; }
   clsCapture &capture() { return *capture_; }
+  clsCaptureGraph &captureGraph() { return *captureGraph_; }
 
   // ---- controls, by their documented names and indices
   kvTabStrip *tabMain = nullptr;
@@ -232,6 +238,7 @@ private:
   void ShowHelpDocument(const QString &title);
   void OpenSettingsFile();
   void SaveSettingsFile();
+  void InitSettingsFiles();
 
   // connection (frmMain_Connection.cpp)
   void butConnection_Click();
@@ -251,6 +258,25 @@ private:
   std::string iniFilePath_;
 
   // ---- settings files (frmMain_Settings.cpp)
+public:
+  SettingsFileInformation Information() override;
+  void SaveBlock(SettingsFileBlock block, SettingsBlockOut &out) override;
+  bool MeterCheckBox(int index) override;
+  CadenceLibrary &Cadences() override;
+  void SetUpdating(bool on) override { updating_ = on; }
+  void LoadBlock(SettingsFileBlock block, const SettingsBlockIn &in) override;
+  void SetMeterCheckBox(int index, bool value) override;
+  void CloseCadenceEditor() override;
+  std::string Title() override { return appInfo_.Title; }
+  std::string SettingsFilePath() override { return appInfo_.SettingsFilePath; }
+  void SetSettingsFilePath(const std::string &path) override { appInfo_.SettingsFilePath = path; }
+  void SetCaption(const std::string &caption) override;
+  SettingsFileMenu &settingsFileMenu() { return *settingsMenu_; }
+
+private:
+  std::unique_ptr<SettingsFileMenu> settingsMenu_;
+  std::unique_ptr<FileDialogControl> fileDialogControl_;
+  std::unique_ptr<CadenceLibrary> cadenceLibrary_;
 
   std::int32_t deviceId_ = 0;
   std::int32_t errorCount_ = 0;
@@ -281,6 +307,7 @@ private:
   std::unique_ptr<clsCapture> capture_;
 
   // ---- the capture graph (frmMain_Capture.cpp)
+  std::unique_ptr<clsCaptureGraph> captureGraph_;
 
   std::function<bool(const QUrl &)> urlOpener_;
   QPointer<frmSplash> splash_;

@@ -4,6 +4,7 @@
 #include "app/panels/clsMeasurements.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/SettingsFileMenu.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmSysTechSupport.h"
 #include "controls/controls2/kvListBox.h"
@@ -49,6 +50,7 @@ void frmMain::Startup(const std::string &IniFilePath) {
     errorCount_ = 0;
     rtbErrors->clear();
   }
+  settingsMenu_->startupDone(deviceInfo_.Connected);
   // 4.
   timSystem_.start();
   show();

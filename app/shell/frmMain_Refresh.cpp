@@ -11,6 +11,7 @@
 #include "app/panels/clsTerminals.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/SettingsFileMenu.h"
 #include "app/utility/NumberText.h"
 #include "controls/controls2/kvTabItem.h"
 #include "controls/controls2/kvTabStrip.h"
@@ -47,6 +48,7 @@ void frmMain::timSystem_Timer() {
     }
     refresh_.WasConnected = false;
   }
+  settingsMenu_->tickRan(deviceInfo_.Connected, slot);
   emit TickDone();
 }
 

@@ -4,7 +4,10 @@
 
 #include "app/diagnostics/frmDebug.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmSplash.h"
+#include "app/shell/frmVersionCheck.h"
+#include "app/update/UpdateServer.h"
 
 #include <QMenu>
 
@@ -37,10 +40,36 @@ void frmMain::CloseSecondaryWindows() {
   }
 }
 
-void frmMain::FillHelpMenu() {}
-void frmMain::ShowHelpDocument(const QString &) {}
-void frmMain::ShutdownHelp() {}
-void frmMain::CheckForUpdates() {}
+void frmMain::FillHelpMenu() {
+  cls_KvHelp *help = appInfo_.HelpCatalogue;
+  const int count = help ? std::min(help->DocCount(), 3) : 0;
+  for (int i = 0; i < count; ++i) {
+    QAction *entry = mnuHelpDocument[static_cast<std::size_t>(i)];
+    entry->setText(QString::fromLatin1(help->DocTitle(i).c_str()));
+    entry->setVisible(true);
+    entry->setEnabled(true);
+  }
+}
+
+void frmMain::ShowHelpDocument(const QString &title) {
+  if (cls_KvHelp *help = appInfo_.HelpCatalogue) {
+    help->A_ShowDocument({}, {}, title.toLatin1().toStdString());
+  }
+}
+
+void frmMain::ShutdownHelp() {
+  if (cls_KvHelp *help = appInfo_.HelpCatalogue) {
+    help->A_ShutDown();
+  }
+}
+
+void frmMain::CheckForUpdates() {
+  UpdateCheckRequest request;
+  request.Device = UpdateCheckDevice::From(deviceInfo_);
+  request.Server = ReadUpdateServer(iniFilePath_);
+  kv::CheckForUpdates(this, request);
+}
+
 void frmMain::AddViewMenuExtras(QMenu *) {}
 
 } // namespace kv

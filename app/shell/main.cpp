@@ -3,6 +3,8 @@
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/ProgramVersion.h"
+#include "app/shell/SettingsFileMenu.h"
+#include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmMain.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@ int main(int argc, char **argv) {
   const QCommandLineOption screenshot("screenshot",
                                       "Save a picture of the main window to this file and quit.", "file");
   parser.addOptions({simulate, simulateIfNoPort, ini, screenshot});
+  parser.addPositionalArgument("file", "A settings file (.dat) to open once connected.", "[file]");
   parser.process(app);
 
   // 1. - 2. The communication log and the utility library live in the world.
@@ -60,8 +63,16 @@ int main(int argc, char **argv) {
   // 4.
   kv::AppInfo appInfo;
   appInfo.SettingsFilePath = lib.File_GetSystemPath(3, kv::kCompanyName, "Settings.dat");
-  // 5. - 7.
+  // 5. The help catalogue; whatever goes wrong here leaves it as far as it got.
+  kv::cls_KvHelp help(&lib, nullptr, &world.messageBox());
+  help.A_ScanDirectory(kv::cls_KvHelp::DefaultHelpFolder().toStdString(), "pdf", "(r");
+  appInfo.HelpCatalogue = &help;
+  // 6. - 7.
   kv::frmMain window(world, appInfo);
+  const QStringList files = parser.positionalArguments();
+  if (!files.isEmpty()) {
+    window.settingsFileMenu().setCommandLineFile(files.front());
+  }
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.close(); });
   window.Startup(world.iniPath());
 
