@@ -1,20 +1,49 @@
 #!/usr/bin/env bash
-# A short tour of kv5220 against the simulated instrument, for machines
-# without a display:  cli/demo.sh build/cli/kv5220
+# A short tour of kv5220 against one simulated instrument, for machines
+# without a display:  cli/demo.sh build/cli/kv5220 [build/sim/kv5220-sim]
+# One kv5220-sim serves the whole tour, so what one command starts the next
+# one sees: the ringing shows in the measurements and in the capture.
 set -euo pipefail
 
-kv5220=${1:?usage: demo.sh PATH-TO-kv5220}
-if [ ! -x "$kv5220" ]; then
-  echo "demo.sh: '$kv5220' is not an executable kv5220" >&2
-  exit 2
-fi
+kv5220=${1:?usage: demo.sh PATH-TO-kv5220 [PATH-TO-kv5220-sim]}
+sim=${2:-$(dirname "$kv5220")/../sim/kv5220-sim}
+for program in "$kv5220" "$sim"; do
+  if [ ! -x "$program" ]; then
+    echo "demo.sh: '$program' is not an executable (build with ./kv build)" >&2
+    exit 2
+  fi
+done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+simpid=
+cleanup() {
+  if [ -n "$simpid" ]; then
+    kill "$simpid" 2>/dev/null || true
+    wait "$simpid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$sim" >"$work/sim.out" &
+simpid=$!
+port=
+for _ in $(seq 100); do
+  port=$(head -n 1 "$work/sim.out" 2>/dev/null || true)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "demo.sh: the simulated instrument did not start" >&2
+  exit 1
+fi
 
 step() { printf '\n\033[1m$ kv5220 %s\033[0m\n' "$*"; }
+kv() { "$kv5220" --port "$port" "$@"; }
 
-step --simulate identify
-"$kv5220" --simulate identify
+printf 'The simulated KV-5220 is on %s.\n' "$port"
+
+step --port "$port" identify
+kv identify
 
 cat >"$work/double.cad" <<'CADENCE'
 NAME Double Ringing
@@ -25,15 +54,21 @@ CADENCE
 step compile double.cad
 "$kv5220" compile "$work/double.cad"
 
-step --simulate ring --cadence \"Double Ringing\" --seconds 2
-"$kv5220" --simulate ring --cadence "Double Ringing" --seconds 2
+step --port "$port" ring --cadence \"Double Ringing\" --seconds 2
+kv ring --cadence "Double Ringing" --seconds 2
 
-step --simulate measure --count 5 --interval 200
-"$kv5220" --simulate measure --count 5 --interval 200
+step --port "$port" ring --cadence Continuous
+kv ring --cadence Continuous
 
-step --simulate capture --arm --out capture.csv
-"$kv5220" --simulate capture --arm --out "$work/capture.csv"
+step --port "$port" measure --count 5 --interval 200
+kv measure --count 5 --interval 200
+
+step --port "$port" capture --arm --out capture.csv
+kv capture --arm --out "$work/capture.csv"
 echo "  first rows of capture.csv:"
 head -n 4 "$work/capture.csv" | sed 's/^/    /'
 
-printf '\nEach --simulate run starts its own simulated instrument; with a real one use --port "COM: n".\n'
+step --port "$port" stop
+kv stop
+
+printf '\nWith a real instrument use --port "COM: n" or its device path (kv5220 ports lists them).\n'

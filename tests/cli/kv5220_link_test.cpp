@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using kvtest::runTool;
@@ -154,6 +155,36 @@ TEST(Kv5220Interrupt, EndsAWaitForAScript) {
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_THAT(run.err, HasSubstr("interrupted while reading '-'"));
+}
+
+// The tour that ./kv run shows without a display: one simulated instrument
+// for every command, so the ringing the demo starts shows in the measurement
+// (a load on the line) and in the capture (a ringing swing, not a flat -48 V).
+TEST(Kv5220Demo, OneInstrumentServesTheWholeTour) {
+  std::string command = "env -i";
+  for (const std::string &entry : kvtest::toolEnvironment({})) {
+    command += " '" + entry + "'";
+  }
+  command += " /bin/bash " KV5220_DEMO_PATH " " KV5220_PATH " " KV5220_SIM_PATH " 2>&1";
+  FILE *p = ::popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) {
+    text += buf;
+  }
+  const int status = ::pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << text;
+  std::smatch m;
+  // A measurement row while ringing: an ac voltage and an impedance.
+  ASSERT_TRUE(std::regex_search(text, m, std::regex("\n +0\\.[0-9]+ +-48\\.0 +([0-9.]+) .* ([0-9]+\\.[0-9]+) +-?[0-9.]+\\n")))
+      << text;
+  EXPECT_GT(std::stod(m[1].str()), 10.0) << m[0];
+  ASSERT_TRUE(std::regex_search(text, m, std::regex("volts (-?[0-9.]+) to (-?[0-9.]+), milliamperes")))
+      << text;
+  EXPECT_GT(std::stod(m[2].str()) - std::stod(m[1].str()), 50.0) << m[0];
+  EXPECT_THAT(text, HasSubstr("Stopped.\n"));
 }
 
 } // namespace
