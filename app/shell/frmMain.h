@@ -32,6 +32,10 @@ namespace kv {
 
 class AppWorld;
 class BigLibMessageBox;
+class CadenceLibrary;
+struct CadenceListState;
+class clsCadence;
+class frmCadenceEditor;
 class clsCapture;
 class clsDigitalIO;
 class clsGenerator;
@@ -268,6 +272,22 @@ private:
   double infoCursor_ = 0;
 
   // ---- the cadence list and its editor (frmMain_Cadences.cpp)
+public:
+  CadenceLibrary &cadenceLibrary();
+  // The open cadence editor, or null.
+  frmCadenceEditor *cadenceEditor() const;
+  // Closes an open cadence editor (its placement is kept as window position 1).
+  void CloseCadenceEditor();
+
+private:
+  void EnsureCadenceList();
+  void OpenCadenceEditor(const std::shared_ptr<clsCadence> &cadence);
+  void EditorAccept(const std::shared_ptr<clsCadence> &oCadence);
+  void EditorClose();
+  // The library, its binding to the list and the open editor; freed by a
+  // function of frmMain_Cadences.cpp, so this header needs none of their types.
+  std::unique_ptr<CadenceListState, void (*)(CadenceListState *)> cadenceList_{nullptr, nullptr};
+
 
   std::unique_ptr<clsMeasurements> measurements_;
   std::unique_ptr<clsLineState> lineState_;
