@@ -1,8 +1,77 @@
 #include "app/panels/clsGenerator.h"
 
 #include "app/protocol/modApiSystem.h"
+#include "app/registers/GeneratorDisplay.h"
+#include "app/registers/modApiRingGenerator.h"
+#include "app/settings/modMisc.h"
+#include "app/utility/BigLibMessageBox.h"
+#include "app/utility/NumberText.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kv {
+
+namespace {
+
+constexpr std::size_t kSequenceChunk = 128;
+
+// The lists as the settings rules of modMisc see them.
+class ComboListCode final : public ListCodeControl {
+public:
+  explicit ComboListCode(kvComboBox *box) : box_(box) {}
+  std::string Tag() const override { return box_->Tag().toStdString(); }
+  std::int32_t ListCount() const override { return box_->ListBoxCtrl()->ItemCount(); }
+  void SelectListPosition(std::int32_t position) override { box_->setListIndex(position); }
+
+private:
+  kvComboBox *box_;
+};
+
+void selectListCode(kvComboBox *box, std::int32_t code) {
+  if (box == nullptr) {
+    return;
+  }
+  ComboListCode list(box);
+  SelectListCode(&list, code);
+}
+
+void fillList(kvComboBox *box, std::initializer_list<const char *> entries) {
+  if (box == nullptr) {
+    return;
+  }
+  kvListBox *list = box->ListBoxCtrl();
+  list->Clear();
+  for (const char *entry : entries) {
+    list->Add(QString::fromLatin1(entry));
+  }
+}
+
+// The code of the selected entry: its position minus one (-2 with none selected).
+std::int32_t selectedCode(const kvComboBox *box) { return box != nullptr ? box->ListIndex() - 1 : -2; }
+
+double boxValue(const SettingBox *box) {
+  return box != nullptr ? TextToDouble(box->text().toLatin1().toStdString()) : 0.0;
+}
+
+std::string boxText(const SettingBox *box) { return box != nullptr ? box->text().toLatin1().toStdString() : ""; }
+
+void showInBox(SettingBox *box, double value, const char *pattern) {
+  if (box == nullptr || box->IsBeingEdited()) {
+    return;
+  }
+  const QString text = QString::fromLatin1(displayNumberText(value, pattern));
+  if (box->text() != text) {
+    box->setText(text);
+  }
+}
+
+QColor qcolour(const StateColour &c) { return QColor(c.r, c.g, c.b); }
+
+} // namespace
 
 clsGenerator::clsGenerator(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
 
@@ -24,15 +93,243 @@ void clsGenerator::Init(kvLabel *labOperatingState, SettingBox *txtFrequency, Se
   butStart_ = butStart;
   butStop_ = butStop;
   picWaveShape_ = picWaveShape;
+
+  if (labOperatingState_ != nullptr) {
+    labOperatingState_->setText(QStringLiteral("n/a"));
+  }
+  for (SettingBox *box : {txtFrequency_, txtDcOffset_, txtAcLevel_, txtStartPhase_, txtEndPhase_}) {
+    if (box != nullptr) {
+      box->setMaxLength(8);
+      box->setText(QStringLiteral("n/a"));
+    }
+  }
+  fillList(cmbLevelMode_, {"RMS", "Peak"});
+  fillList(cmbWaveShape_, {"Sine", "Square", "Trapeziodal (25% ramp)", "Trapeziodal (50% ramp)",
+                           "Trapeziodal (75% ramp)", "Triangle"});
+  fillList(cmbTurnOffMode_, {"Immediately", "At end phase setting", "At either 180 or 360 deg."});
+  if (cmbLevelMode_ != nullptr) {
+    cmbLevelMode_->setListIndex(1);
+  }
 }
 
-void clsGenerator::Refresh(std::int32_t, bool) {}
-void clsGenerator::UpdateFreqAndLevel(std::int32_t) {}
-void clsGenerator::UpdateStartEndPhase(std::int32_t) {}
-void clsGenerator::UpdateWaveshape(std::int32_t) {}
-void clsGenerator::SetState(std::int32_t, bool) {}
-std::int32_t clsGenerator::LoadSequence(std::int32_t, const std::string &) { return 0; }
-void clsGenerator::File_Save(SettingsBlockOut &) const {}
-void clsGenerator::File_Load(std::int32_t, const SettingsBlockIn &) {}
+void clsGenerator::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
+  // Failed reads leave zeros: they show as "Off".
+  std::int32_t sequencerState = 0;
+  std::int32_t position = 0;
+  GetSequencerState(api_, DeviceID, sequencerState, position);
+  std::int32_t generatorState = 0;
+  bool clip = false;
+  bool lowVoltage = false;
+  bool off = false;
+  GetGeneratorState(api_, DeviceID, generatorState, clip, lowVoltage, off);
+
+  const GeneratorStateDisplay shown = DescribeGeneratorState(sequencerState, generatorState, clip, lowVoltage, off);
+  if (labOperatingState_ != nullptr) {
+    const QString text = QString::fromLatin1(shown.text);
+    if (labOperatingState_->Text() != text) {
+      labOperatingState_->setText(text);
+    }
+    if (shown.colour) {
+      labOperatingState_->setColour_Foreground(kvRGB(shown.colour->r, shown.colour->g, shown.colour->b));
+    }
+    labOperatingState_->setColour_ForegroundHot(labOperatingState_->Colour_Foreground());
+
+    std::int32_t errorNumber = 0;
+    std::string errorMessage;
+    if (SequencerInError(sequencerState)) {
+      GetSequencerError(api_, DeviceID, errorNumber, errorMessage);
+    }
+    const QString hint = QString::fromLatin1(
+        GeneratorStateHint(sequencerState, position, errorNumber, errorMessage, generatorState));
+    if (labOperatingState_->toolTip() != hint) {
+      labOperatingState_->setToolTip(hint);
+    }
+  }
+
+  if (!announcedActive_ || *announcedActive_ != shown.active) {
+    announcedActive_ = shown.active;
+    emit GeneratorStateChange(shown.active);
+  }
+
+  if (!IsSettingsUpdate) {
+    return;
+  }
+  std::int32_t shape = 0;
+  if (GetWaveshape(api_, DeviceID, shape) == 0) {
+    selectListCode(cmbWaveShape_, shape);
+  }
+  double frequency = 0;
+  double dcOffset = 0;
+  double acPeak = 0;
+  double acRms = 0;
+  if (GetGeneratorSettings(api_, DeviceID, frequency, dcOffset, acPeak, acRms) == 0) {
+    showInBox(txtFrequency_, frequency, "0.0");
+    showInBox(txtDcOffset_, dcOffset, "0");
+    const bool rms = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 1;
+    showInBox(txtAcLevel_, rms ? acRms : acPeak, "0");
+    generatorFreq_ = frequency;
+  }
+  double startPhase = 0;
+  double endPhase = 0;
+  std::int32_t turnOffMode = 0;
+  if (GetPhaseSettings(api_, DeviceID, startPhase, endPhase, turnOffMode) == 0) {
+    showInBox(txtStartPhase_, startPhase, "0");
+    showInBox(txtEndPhase_, endPhase, "0");
+    selectListCode(cmbTurnOffMode_, turnOffMode);
+  }
+}
+
+void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
+  const bool isPeak = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 2;
+  SetGeneratorSettings(api_, DeviceID, boxValue(txtFrequency_), boxValue(txtDcOffset_), boxValue(txtAcLevel_),
+                       isPeak);
+}
+
+void clsGenerator::UpdateStartEndPhase(std::int32_t DeviceID) {
+  SetPhaseSettings(api_, DeviceID, boxValue(txtStartPhase_), boxValue(txtEndPhase_), selectedCode(cmbTurnOffMode_));
+}
+
+void clsGenerator::UpdateWaveshape(std::int32_t DeviceID) {
+  const std::int32_t code = selectedCode(cmbWaveShape_);
+  SetWaveshape(api_, DeviceID, code);
+  DrawWaveShape(code);
+}
+
+void clsGenerator::SetState(std::int32_t DeviceID, bool IsEnabled) {
+  SequencerControl(api_, DeviceID, kSequencerStop);
+  SetGeneratorState(api_, DeviceID, 0);
+  if (IsEnabled) {
+    SequencerControl(api_, DeviceID, kSequencerRun);
+  }
+}
+
+std::int32_t clsGenerator::LoadSequence(std::int32_t DeviceID, const std::string &SequencerText) {
+  SetState(DeviceID, false);
+  // The chunks' own results are not needed: the count read back below tells
+  // whether the whole text arrived.
+  for (std::size_t at = 0; at < SequencerText.size(); at += kSequenceChunk) {
+    WriteSequencerText(api_, DeviceID, at > 0, SequencerText.substr(at, kSequenceChunk));
+  }
+  const auto sent = static_cast<std::int32_t>(SequencerText.size());
+  std::int32_t held = 0;
+  std::int32_t space = 0;
+  const std::int32_t result = GetSequencerTextInfo(api_, DeviceID, held, space);
+  // Nothing answered (no instrument) counts as complete: there is nothing to warn about.
+  if (held == sent || held + space == 0) {
+    return result;
+  }
+  if (messageBox_ != nullptr) {
+    messageBox_->show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, std::string(),
+                      "Unable to transfer the ringing cadence.  \r\n" + std::to_string(held) +
+                          " bytes sent, should be " + std::to_string(sent) + ".  Space for " +
+                          std::to_string(space) + " more characters.");
+  }
+  return result;
+}
+
+void clsGenerator::DrawWaveShape(std::int32_t code) {
+  waveShape_ = code;
+  if (picWaveShape_ != nullptr) {
+    picWaveShape_->setPainter(
+        [code](QPainter &painter, const QSize &size) { PaintWaveShape(painter, size, code); });
+  }
+}
+
+void clsGenerator::PaintWaveShape(QPainter &painter, const QSize &size, std::int32_t code) {
+  const double w = size.width();
+  const double h = size.height();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  // One-pixel axes on pixel centres stay sharp at every scale.
+  const auto crisp = [](double v) { return std::floor(v) + 0.5; };
+  QPen axis(qcolour(kWaveAxisColour), 1.0);
+  axis.setCapStyle(Qt::FlatCap);
+  painter.setPen(axis);
+  for (const WaveSegment &s : WaveShapeAxes(w, h)) {
+    if (s.from.y == s.to.y) {
+      painter.drawLine(QPointF(s.from.x, crisp(s.from.y)), QPointF(s.to.x, crisp(s.to.y)));
+    } else {
+      painter.drawLine(QPointF(crisp(s.from.x), s.from.y), QPointF(crisp(s.to.x), s.to.y));
+    }
+  }
+  const std::vector<WavePoint> trace = WaveShapeTrace(code, w, h);
+  if (!trace.empty()) {
+    QPolygonF line;
+    line.reserve(static_cast<qsizetype>(trace.size()));
+    for (const WavePoint &p : trace) {
+      line << QPointF(p.x, p.y);
+    }
+    QPen pen(qcolour(kWaveTraceColour), 1.5);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawPolyline(line);
+  }
+  painter.restore();
+}
+
+void clsGenerator::File_Save(SettingsBlockOut &block) const {
+  block.Decimal("Freq", boxText(txtFrequency_));
+  block.Decimal("DC", boxText(txtDcOffset_));
+  block.Decimal("AC", boxText(txtAcLevel_));
+  block.Decimal("StartPhase", boxText(txtStartPhase_));
+  block.Decimal("EndPhase", boxText(txtEndPhase_));
+  const auto position = [](const kvComboBox *box) { return box != nullptr ? std::max(box->ListIndex(), 0) : 0; };
+  block.ListPosition("LevelMode", position(cmbLevelMode_));
+  block.ListPosition("Waveshape", position(cmbWaveShape_));
+  block.ListPosition("OffMode", position(cmbTurnOffMode_));
+  block.Text("Cadence", cmbCadance_ != nullptr ? cmbCadance_->Text().toLatin1().toStdString() : "");
+}
+
+void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
+  const auto box = [&block](SettingBox *target, const char *key, const char *pattern) {
+    if (const auto value = block.number(key)) {
+      showInBox(target, *value, pattern);
+    }
+  };
+  box(txtFrequency_, "Freq", "0.0");
+  box(txtDcOffset_, "DC", "0");
+  box(txtAcLevel_, "AC", "0");
+  box(txtStartPhase_, "StartPhase", "0");
+  box(txtEndPhase_, "EndPhase", "0");
+
+  const auto list = [&block](kvComboBox *target, const char *key) {
+    const auto value = block.number(key);
+    if (!value) {
+      return;
+    }
+    const double code = std::nearbyint(*value - 1);
+    if (code >= -1 && code <= 1000) {
+      selectListCode(target, static_cast<std::int32_t>(code));
+    }
+  };
+  list(cmbLevelMode_, "LevelMode");
+  list(cmbWaveShape_, "Waveshape");
+  list(cmbTurnOffMode_, "OffMode");
+
+  if (const auto name = block.find("Cadence"); name && cmbCadance_ != nullptr) {
+    const QString wanted = QString::fromLatin1(*name);
+    const QString shownBefore = cmbCadance_->Text();
+    cmbCadance_->setText(wanted);
+    kvListBox *entries = cmbCadance_->ListBoxCtrl();
+    int match = 0;
+    for (int i = 1; i <= entries->ItemCount() && match == 0; ++i) {
+      if (entries->Item(i)->Text() == wanted) {
+        match = i;
+      }
+    }
+    if (match > 0) {
+      cmbCadance_->setListIndex(match);
+    } else {
+      // The selection stays, so the list must go on naming the cadence that rings.
+      cmbCadance_->setText(shownBefore);
+    }
+  }
+
+  SetState(DeviceID, false);
+  UpdateFreqAndLevel(DeviceID);
+  UpdateStartEndPhase(DeviceID);
+  UpdateWaveshape(DeviceID);
+}
 
 } // namespace kv

@@ -8,11 +8,16 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+class QPainter;
+class QSize;
 
 namespace kv {
 
 class ApiSystem;
+class BigLibMessageBox;
 
 class clsGenerator : public QObject {
   Q_OBJECT
@@ -28,11 +33,24 @@ public:
   void UpdateStartEndPhase(std::int32_t DeviceID);
   void UpdateWaveshape(std::int32_t DeviceID);
   void SetState(std::int32_t DeviceID, bool IsEnabled);
-  // Transfers a compiled cadence; returns the result code of the transfer.
+  // Transfers a compiled cadence. Returns the result code of reading back how
+  // much the instrument holds (0 when it answered); a transfer that did not
+  // arrive whole is reported in a message box.
   std::int32_t LoadSequence(std::int32_t DeviceID, const std::string &SequencerText);
   void File_Save(SettingsBlockOut &block) const;
+  // Reads the keys into the controls, then stops ringing and sends the settings.
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
   double GeneratorFreq() const { return generatorFreq_; }
+
+  // Shows wave shape `code` (0 to 5; any other code shows the axes only).
+  void DrawWaveShape(std::int32_t code);
+  // The code shown, or none before the first DrawWaveShape.
+  std::optional<std::int32_t> WaveShapeShown() const { return waveShape_; }
+  // The picture of wave shape `code` in a width x height area (pixel units).
+  static void PaintWaveShape(QPainter &painter, const QSize &size, std::int32_t code);
+
+  // Where the transfer failure is reported; without one nothing is shown.
+  void setMessageBox(BigLibMessageBox *box) { messageBox_ = box; }
 
 signals:
   void GeneratorStateChange(bool IsRgOrSeqActive);
@@ -52,7 +70,11 @@ private:
   kvCommandButton *butStart_ = nullptr;
   kvCommandButton *butStop_ = nullptr;
   PictureBox *picWaveShape_ = nullptr;
+  BigLibMessageBox *messageBox_ = nullptr;
   double generatorFreq_ = 0;
+  // The active flag last announced by GeneratorStateChange; none before the first.
+  std::optional<bool> announcedActive_;
+  std::optional<std::int32_t> waveShape_;
 };
 
 } // namespace kv

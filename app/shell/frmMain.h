@@ -37,6 +37,9 @@ class BigLibMessageBox;
 class CadenceLibrary;
 class FileDialogControl;
 class SettingsFileMenu;
+struct CadenceListState;
+class clsCadence;
+class frmCadenceEditor;
 class clsCapture;
 class clsCaptureGraph;
 class clsDigitalIO;
@@ -266,7 +269,6 @@ public:
   void SetUpdating(bool on) override { updating_ = on; }
   void LoadBlock(SettingsFileBlock block, const SettingsBlockIn &in) override;
   void SetMeterCheckBox(int index, bool value) override;
-  void CloseCadenceEditor() override;
   std::string Title() override { return appInfo_.Title; }
   std::string SettingsFilePath() override { return appInfo_.SettingsFilePath; }
   void SetSettingsFilePath(const std::string &path) override { appInfo_.SettingsFilePath = path; }
@@ -276,7 +278,6 @@ public:
 private:
   std::unique_ptr<SettingsFileMenu> settingsMenu_;
   std::unique_ptr<FileDialogControl> fileDialogControl_;
-  std::unique_ptr<CadenceLibrary> cadenceLibrary_;
 
   std::int32_t deviceId_ = 0;
   std::int32_t errorCount_ = 0;
@@ -298,6 +299,22 @@ private:
   double infoCursor_ = 0;
 
   // ---- the cadence list and its editor (frmMain_Cadences.cpp)
+public:
+  CadenceLibrary &cadenceLibrary();
+  // The open cadence editor, or null.
+  frmCadenceEditor *cadenceEditor() const;
+  // Closes an open cadence editor (its placement is kept as window position 1).
+  void CloseCadenceEditor() override;
+
+private:
+  void EnsureCadenceList();
+  void OpenCadenceEditor(const std::shared_ptr<clsCadence> &cadence);
+  void EditorAccept(const std::shared_ptr<clsCadence> &oCadence);
+  void EditorClose();
+  // The library, its binding to the list and the open editor; freed by a
+  // function of frmMain_Cadences.cpp, so this header needs none of their types.
+  std::unique_ptr<CadenceListState, void (*)(CadenceListState *)> cadenceList_{nullptr, nullptr};
+
 
   std::unique_ptr<clsMeasurements> measurements_;
   std::unique_ptr<clsLineState> lineState_;

@@ -76,12 +76,7 @@ bool frmMain::MeterCheckBox(int index) {
          chkMeters[static_cast<std::size_t>(index)]->Checked();
 }
 
-CadenceLibrary &frmMain::Cadences() {
-  if (!cadenceLibrary_) {
-    cadenceLibrary_ = std::make_unique<CadenceLibrary>();
-  }
-  return *cadenceLibrary_;
-}
+CadenceLibrary &frmMain::Cadences() { return cadenceLibrary(); }
 
 void frmMain::LoadBlock(SettingsFileBlock block, const SettingsBlockIn &in) {
   // Each panel's File_Load reads its keys and sends what the block set.
@@ -116,8 +111,6 @@ void frmMain::SetMeterCheckBox(int index, bool value) {
   chkMeters[static_cast<std::size_t>(index)]->setChecked(value);
   chkMeters_Click(index);
 }
-
-void frmMain::CloseCadenceEditor() {}
 
 void frmMain::SetCaption(const std::string &caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); }
 

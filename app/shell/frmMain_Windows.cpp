@@ -35,6 +35,7 @@ void frmMain::CloseSecondaryWindows() {
   if (auto *debug = qobject_cast<frmDebug *>(debugWindow_.data())) {
     debug->UnloadMe();
   }
+  CloseCadenceEditor();
   if (splash_) {
     splash_->close();
   }
