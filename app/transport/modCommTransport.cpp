@@ -354,6 +354,15 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
   return rc::Ok;
 }
 
+// A device that hung up (adapter unplugged, the other end of a pseudo-terminal
+// closed) never comes back on this descriptor: the port is closed, so the link
+// reads as lost instead of failing every later exchange.
+void CommTransport::closeIfGone(std::int32_t deviceId, int err) {
+  if (err == EIO || err == ENXIO || err == ENODEV) {
+    ClosePort(deviceId);
+  }
+}
+
 void CommTransport::ClosePort(std::int32_t deviceId) {
   log_.AddCommLogEntry(CommLogValue::text("Close port:  ID=" + std::to_string(deviceId)), CommLogKind::Comm);
   PortRecord *rec = rowFor(deviceId);
@@ -460,6 +469,7 @@ std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &
     }
     errors_.RaiseError(deviceId, rc::PortErrorBase + err,
                        "Sending to port access error:  " + describePortErrno(err, rec->devicePath));
+    closeIfGone(deviceId, err);
     return rc::PortErrorBase + err;
   }
   return rc::Ok;
@@ -506,6 +516,7 @@ std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, 
     }
     errors_.RaiseError(deviceId, rc::PortErrorBase + err,
                        "Receiving from port access error:  " + describePortErrno(err, rec->devicePath));
+    closeIfGone(deviceId, err);
     return rc::PortErrorBase + err;
   }
 }

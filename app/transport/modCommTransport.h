@@ -50,6 +50,7 @@ public:
   std::int32_t EnumeratePorts(std::vector<std::string> &names);
   std::int32_t OpenPort(std::int32_t deviceId, const std::string &portName);
   void ClosePort(std::int32_t deviceId);
+  void closeIfGone(std::int32_t deviceId, int err);
   void GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string &portName, std::string &settings) const;
   std::int32_t WriteText(std::int32_t deviceId, const std::string &text);
   // Copies at most `room` waiting bytes into buffer[offset...]; count 0 when none wait.

@@ -184,6 +184,23 @@ TEST(frmMainRefresh, TheCycleRunsSlotsOneToFourThenZero) {
   EXPECT_EQ(cycle, (std::vector<int>{200, 400, 600, 800, 0, 200}));
 }
 
+TEST(frmMainRefresh, AVanishedInstrumentBringsTheConnectionPageToTheFront) {
+  MainWindowFixture f;
+  kvsim::Simulator &sim = f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  f.tick();
+  ASSERT_FALSE(pageShown(w, 6));
+  sim.vanishPort();
+  // The next transactions time out; four in a row close the connection.
+  for (int i = 0; i < 150 && w.deviceInfo().Connected; ++i) {
+    f.tick();
+  }
+  EXPECT_FALSE(w.deviceInfo().Connected);
+  EXPECT_TRUE(pageShown(w, 6));
+  EXPECT_TRUE(w.labConnectionStatus->Text().startsWith("Not connected"));
+  EXPECT_EQ(w.butConnection->Text(), "Connect");
+}
+
 TEST(frmMainEditing, BoxesTakeOnlyNumberKeysAndCommitOnEnter) {
   MainWindowFixture f;
   kv::frmMain &w = f.start();

@@ -233,7 +233,13 @@ TEST(CommTransport, APortThatVanishesGivesAPortErrorNotAHang) {
   auto [code, detail] = w.nextError(1);
   EXPECT_EQ(code, 10000 + EIO);
   EXPECT_EQ(detail.rfind("Receiving from port access error:  Input/output error", 0), 0u) << detail;
-  EXPECT_GE(w.transport.WriteText(1, "hello"), 10000);
+  // A device that hung up does not come back on this descriptor: the port is
+  // closed, so the link reads as lost and later writes fail at once.
+  bool isOpen = true;
+  std::string name, settings;
+  w.transport.GetPortInfo(1, isOpen, name, settings);
+  EXPECT_FALSE(isOpen);
+  EXPECT_NE(w.transport.WriteText(1, "hello"), 0);
 }
 
 TEST(CommTransport, OpenAndCloseAreLogged) {
