@@ -219,9 +219,9 @@ bool parsePortArgument(std::string_view text, PortChoice &out, std::string &erro
   std::string detail;
   const bool named = kv::CommTransport::ParsePortName(std::string(text), number, detail) == kv::rc::Ok;
   if (!named || number < kv::PortMap::kFirstPort || number > kv::PortMap::kLastPort) {
-    error = "--port: " + quoted(text) + " is neither a port \"COM: 1\" to \"COM: " +
-            std::to_string(kv::PortMap::kLastPort) + "\" (one blank after the colon) nor a device path such as " +
-            "/dev/ttyUSB0";
+    error = "--port: " + quoted(text) +
+            " is neither a port \"COM: 1\" to \"COM: " + std::to_string(kv::PortMap::kLastPort) +
+            "\" (one blank after the colon) nor a device path such as " + "/dev/ttyUSB0";
     if (!named) {
       error += " (" + detail + ")";
     }

@@ -131,7 +131,8 @@ int CliSession::choosePort(std::string &portName) {
     message += others.empty() ? "; no serial port can be opened at all" : "; other ports: " + joined(others);
     emitError(message + ".\nkv5220: " + howToChoose + ", or use --simulate.");
   } else {
-    emitError("several ports could be the instrument's: " + joined(candidates) + ".\nkv5220: " + howToChoose + ".");
+    emitError("several ports could be the instrument's: " + joined(candidates) + ".\nkv5220: " + howToChoose +
+              ".");
   }
   return kExitNoInstrument;
 }

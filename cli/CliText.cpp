@@ -125,7 +125,8 @@ std::string displayScriptText(std::string_view bytes) {
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    const bool utf8C1 = b == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
+    const bool utf8C1 = b == 0xC2 && i + 1 < bytes.size() &&
+                        static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
                         static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
     if (utf8C1) {
       appendEscaped(out, b);

@@ -75,8 +75,8 @@ int runCompile(const GlobalOptions &global, const Args &args) {
     emitErrorText(line + " error: " + displayScriptText(r.errorMsg) + "\n");
     return kExitFailed;
   }
-  const bool ok =
-      emitLine("Name: " + displayScriptText(r.name)) && emitLine("Text: " + displayScriptText(r.sequencerText));
+  const bool ok = emitLine("Name: " + displayScriptText(r.name)) &&
+                  emitLine("Text: " + displayScriptText(r.sequencerText));
   return ok ? kExitOk : kExitFailed;
 }
 

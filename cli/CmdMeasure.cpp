@@ -1,4 +1,5 @@
 // measure: the line's readings, one sample per line, flushed as it goes.
+#include "app/registers/MeasureFlags.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "cli/CliSession.h"
 #include "cli/CliText.h"
@@ -6,7 +7,6 @@
 #include "cli/CsvWriter.h"
 #include "cli/Interrupts.h"
 #include "cli/JsonWriter.h"
-#include "app/registers/MeasureFlags.h"
 
 #include <algorithm>
 #include <chrono>

@@ -15,10 +15,13 @@ constexpr std::string_view kHelp = R"(Usage: kv5220 ports [--json]
 Lists the ports "COM: 1" to "COM: 20" that can be opened now, each with its
 device node, where that mapping comes from (override, environment, INI,
 default) and a description where the system gives one. A port number maps to
-a device through KV5220_PORT_<n>, then the "Ports" section of the program's
-INI file, then the serial devices present in /dev. With --simulate the
-simulated instrument takes a free number. A port held by another program is
-not listed.
+a device through KV5220_PORT_<n> (set but empty: no device), then the "Ports"
+section of the program's INI file, then the serial devices present in /dev
+(USB adapters first; the machine's console and the ttyS numbers with no UART
+behind them are left out). With --simulate the simulated instrument takes a
+free number. A port held by another program, or the terminal kv5220 runs in,
+is not listed. Each port is opened and closed again without changing its
+settings; on Linux opening raises its DTR and RTS lines.
 
 With --json prints one object per port:
   {"port": "COM: n", "device": ..., "source": ..., "description": ...}

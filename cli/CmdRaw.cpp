@@ -1,7 +1,7 @@
 // get, set, do: one raw register transaction.
+#include "app/diagnostics/ResultCodes.h"
 #include "app/protocol/ParameterList.h"
 #include "app/protocol/PendingFrame.h"
-#include "app/diagnostics/ResultCodes.h"
 #include "cli/CliSession.h"
 #include "cli/CliText.h"
 #include "cli/Commands.h"

@@ -1,8 +1,8 @@
 // ring and stop: a cadence transferred and run the way the generator panel does it.
 #include "app/cadence/CadenceLibrary.h"
 #include "app/cadence/modApiSeqCompiler.h"
-#include "app/registers/modApiRingGenerator.h"
 #include "app/registers/CadenceTransfer.h"
+#include "app/registers/modApiRingGenerator.h"
 #include "cli/CliSession.h"
 #include "cli/CliText.h"
 #include "cli/Commands.h"
@@ -194,7 +194,8 @@ int runRing(const GlobalOptions &global, const Args &args) {
   }
   if (!global.json) {
     emitLine(
-        "Ringing \"" + displayScriptText(name) + "\" (" + std::to_string(transfer.sent) + " characters of sequencer text; " +
+        "Ringing \"" + displayScriptText(name) + "\" (" + std::to_string(transfer.sent) +
+        " characters of sequencer text; " +
         (seqState == 2 ? std::string("sequencer running") : "sequencer state " + std::to_string(seqState)) +
         ").");
   }

@@ -114,8 +114,9 @@ bool writeOutputFile(const std::string &path, const std::string &text, std::stri
     return false;
   }
   if (const std::error_code ec = kv::replaceFileText(target.string(), text)) {
-    error = cannotWrite(path, (target == fs::path(path) ? "" : "the file it links to, " + target.string() + ": ") +
-                                  ec.message());
+    error = cannotWrite(path,
+                        (target == fs::path(path) ? "" : "the file it links to, " + target.string() + ": ") +
+                            ec.message());
     return false;
   }
   return true;

@@ -49,10 +49,9 @@ int main(int argc, char **argv) {
   // Wakes a few times a second to see whether the transcript still takes its lines.
   using Clock = std::chrono::steady_clock;
   const Clock::time_point until =
-      options.runForSeconds >= 0
-          ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(options.runForSeconds))
-          : Clock::time_point::max();
+      options.runForSeconds >= 0 ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(options.runForSeconds))
+                                 : Clock::time_point::max();
   std::string transcriptError;
   for (;;) {
     const Clock::duration left = until - Clock::now();

@@ -4,8 +4,8 @@
 // beside the communication log, so that every layer above can raise through it.
 #pragma once
 
-#include "app/diagnostics/modLogger.h"
 #include "app/diagnostics/ResultCodes.h"
+#include "app/diagnostics/modLogger.h"
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,8 @@ public:
   // Adds a context line to the newest queued error.
   void AddErrorDetail(std::int32_t deviceId, const std::string &text);
   // Always returns 0; `code` is 0 when nothing is pending (and the queue then starts over).
-  std::int32_t GetNextError(std::int32_t deviceId, std::int32_t &code, std::string &text, std::string &detail);
+  std::int32_t GetNextError(std::int32_t deviceId, std::int32_t &code, std::string &text,
+                            std::string &detail);
   void ResetErrors(std::int32_t deviceId);
 
   // The row of an ID 1..100, or nullptr.

@@ -1,9 +1,9 @@
 #include "app/protocol/FrameDecoder.h"
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kv {
 
@@ -206,9 +206,10 @@ std::int64_t FrameDecoder::deadlineLeftMs(const DeviceContext &ctx) const {
 }
 
 std::int32_t FrameDecoder::failAtDeadline(DeviceContext &ctx) {
-  ctx.errors.RaiseError(ctx.deviceId, rc::NoResponse,
-                        "Waited " + std::to_string(kResponseDeadlineMs) +
-                            " ms in all for the response: bytes kept arriving, but the response frame did not.");
+  ctx.errors.RaiseError(
+      ctx.deviceId, rc::NoResponse,
+      "Waited " + std::to_string(kResponseDeadlineMs) +
+          " ms in all for the response: bytes kept arriving, but the response frame did not.");
   DumpDecoderState(ctx);
   // The frame being read stays where it is: the next call carries on with
   // it, so nothing that has arrived is lost.
@@ -407,8 +408,7 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
     if (EscapePending != 0) {
       handleEscape(ctx);
     } else if (isTerminator(b)) {
-      AddResponseParameter(ctx, 'S',
-                           Text);
+      AddResponseParameter(ctx, 'S', Text);
       EndField(b);
     } else if (b == '%') {
       EscapePending = 1;

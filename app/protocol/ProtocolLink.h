@@ -4,8 +4,8 @@
 // fuzzer bind them to scripted byte sources.
 #pragma once
 
-#include "app/diagnostics/modLogger.h"
 #include "app/diagnostics/DeviceErrors.h"
+#include "app/diagnostics/modLogger.h"
 #include "app/utility/kvClock.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // nothing here throws.
 #pragma once
 
-#include "app/diagnostics/modLogger.h"
 #include "app/diagnostics/DeviceErrors.h"
+#include "app/diagnostics/modLogger.h"
 #include "app/protocol/DeviceMessages.h"
 #include "app/protocol/FrameDecoder.h"
 #include "app/protocol/PendingFrame.h"

@@ -3,9 +3,9 @@
 // descriptor; waiting is poll() with a deadline.
 #pragma once
 
-#include "app/diagnostics/modLogger.h"
 #include "app/diagnostics/DeviceErrors.h"
 #include "app/diagnostics/ResultCodes.h"
+#include "app/diagnostics/modLogger.h"
 #include "app/transport/PortMap.h"
 
 #include <array>
@@ -88,7 +88,8 @@ public:
   // has at least two pieces, the first is "COM:" in any case, and the port
   // number is the leading digits of the second (0 when none). rc::Ok, or
   // rc::InvalidPortName with the detail line that OpenPort queues.
-  static std::int32_t ParsePortName(const std::string &portName, std::int32_t &portNumber, std::string &detail);
+  static std::int32_t ParsePortName(const std::string &portName, std::int32_t &portNumber,
+                                    std::string &detail);
   // The number of a name as the listing gives it ("COM: 7" -> 7); 0 for any other text.
   static int portNumberOf(const std::string &listedName);
 

@@ -37,9 +37,9 @@ struct ToolRun {
 
 struct ToolOptions {
   std::string input;
-  std::string interruptWhen;            // send `interruptSignal` once stdout holds this
-  std::string interruptWhenError;       // ... or once stderr holds this
-  int interruptAfterMs = -1;            // ... or this long after the start
+  std::string interruptWhen;      // send `interruptSignal` once stdout holds this
+  std::string interruptWhenError; // ... or once stderr holds this
+  int interruptAfterMs = -1;      // ... or this long after the start
   int interruptSignal = SIGINT;
   bool keepInputOpen = false;           // standard input stays open (a terminal nobody types on)
   int timeoutSeconds = 90;              // generous: a loaded machine, sanitizers
@@ -196,10 +196,11 @@ inline ToolRun runTool(const std::vector<std::string> &args, const ToolOptions &
     }
     const bool textSeen =
         (!options.interruptWhen.empty() && run.out.find(options.interruptWhen) != std::string::npos) ||
-        (!options.interruptWhenError.empty() && run.err.find(options.interruptWhenError) != std::string::npos);
-    const bool timeCome = options.interruptAfterMs >= 0 &&
-                          std::chrono::steady_clock::now() - started >=
-                              std::chrono::milliseconds(options.interruptAfterMs);
+        (!options.interruptWhenError.empty() &&
+         run.err.find(options.interruptWhenError) != std::string::npos);
+    const bool timeCome =
+        options.interruptAfterMs >= 0 &&
+        std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(options.interruptAfterMs);
     if (!interruptSent && (textSeen || timeCome)) {
       kill(pid, options.interruptSignal);
       interruptSent = true;

@@ -131,6 +131,7 @@ TEST(CliText, ControlCharactersAreEscapedForTheTerminal) {
   }
   // Instrument text is Latin-1: its C1 range (0x80-0x9F) is control too; the rest is text.
   setenv("LC_ALL", "C", 1);
-  EXPECT_EQ(displayText("\x9B" "2J\xE9"), "\\x9B2J\xE9");
+  EXPECT_EQ(displayText("\x9B"
+                        "2J\xE9"),
+            "\\x9B2J\xE9");
 }
-

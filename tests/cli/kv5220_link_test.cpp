@@ -110,7 +110,8 @@ TEST(Kv5220Link, ALostResponseAmongNoticesFailsInsteadOfWaitingForEver) {
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(run.err, HasSubstr("GET 21 failed: result 34 (Received no response to command.)"));
-  EXPECT_THAT(run.err, HasSubstr("ms in all for the response: bytes kept arriving, but the response frame did not."));
+  EXPECT_THAT(run.err,
+              HasSubstr("ms in all for the response: bytes kept arriving, but the response frame did not."));
   EXPECT_THAT(run.err, HasSubstr("asynchronous responses arrived meanwhile; they are buffered."));
 }
 
@@ -134,8 +135,9 @@ TEST(Kv5220Interrupt, EndsAWaitingTransaction) {
 TEST(Kv5220Interrupt, StopsTheRingingTheCommandStarted) {
   // Frames: identity, stop (2), one chunk, count, stop (2), run (the 8th, unanswered).
   SimProcess sim({"--error-every", "50", "--drop-every", "8"});
-  const ToolRun run = runTool({"--port", sim.devicePath(), "--verbose", "ring", "--cadence", "Double Ringing"},
-                              kvtest::interruptWhenError(": (8) #10(2):@8"));
+  const ToolRun run =
+      runTool({"--port", sim.devicePath(), "--verbose", "ring", "--cadence", "Double Ringing"},
+              kvtest::interruptWhenError(": (8) #10(2):@8"));
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_EQ(run.out, "");
   const std::size_t started = run.err.find(": (8) #10(2):@8");
@@ -178,7 +180,8 @@ TEST(Kv5220Demo, OneInstrumentServesTheWholeTour) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << text;
   std::smatch m;
   // A measurement row while ringing: an ac voltage and an impedance.
-  ASSERT_TRUE(std::regex_search(text, m, std::regex("\n +0\\.[0-9]+ +-48\\.0 +([0-9.]+) .* ([0-9]+\\.[0-9]+) +-?[0-9.]+\\n")))
+  ASSERT_TRUE(std::regex_search(
+      text, m, std::regex("\n +0\\.[0-9]+ +-48\\.0 +([0-9.]+) .* ([0-9]+\\.[0-9]+) +-?[0-9.]+\\n")))
       << text;
   EXPECT_GT(std::stod(m[1].str()), 10.0) << m[0];
   ASSERT_TRUE(std::regex_search(text, m, std::regex("volts (-?[0-9.]+) to (-?[0-9.]+), milliamperes")))
@@ -188,4 +191,3 @@ TEST(Kv5220Demo, OneInstrumentServesTheWholeTour) {
 }
 
 } // namespace
-

@@ -410,7 +410,8 @@ TEST(Kv5220Output, WholeNumbersPrintAsIntegers) {
   // GET 1: the unit identifier travels as two 32-bit hexadecimal fields.
   const ToolRun run = runTool({"--simulate", "get", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "KV-5220 Ringing Generator (simulated)\nSIM-000001\n5220\n16777218\n1263940914\n842006529\n");
+  EXPECT_EQ(run.out,
+            "KV-5220 Ringing Generator (simulated)\nSIM-000001\n5220\n16777218\n1263940914\n842006529\n");
   const ToolRun json = runTool({"--simulate", "--json", "get", "1"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_THAT(field(json.out, "values"), HasSubstr("5220, 16777218, 1263940914, 842006529]"));
@@ -522,7 +523,8 @@ TEST(Kv5220Ring, ACadenceTheInstrumentCannotHoldIsReportedAndNotStarted) {
   for (const std::string &line : linesOf(run.err)) {
     if (std::regex_search(line, m, frameTx)) {
       ids.push_back(std::stoi(m[1].str()));
-      chunksLogged += line.find(": (8) >9=") != std::string::npos || line.find(": (8) >9+=") != std::string::npos;
+      chunksLogged +=
+          line.find(": (8) >9=") != std::string::npos || line.find(": (8) >9+=") != std::string::npos;
     }
   }
   EXPECT_EQ(chunksLogged, chunks);

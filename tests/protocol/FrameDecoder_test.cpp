@@ -314,8 +314,9 @@ TEST(FrameDecoder, TheTransactionDeadlineEndsAWaitThatBytesKeepAlive) {
   const auto errors = drainErrors(trickle.errors, 1);
   ASSERT_EQ(errors.size(), 1u);
   const auto lines = detailLines(errors[0].detail);
-  EXPECT_EQ(lines[0], "Waited " + std::to_string(kDeadline) +
-                          " ms in all for the response: bytes kept arriving, but the response frame did not.");
+  EXPECT_EQ(lines[0],
+            "Waited " + std::to_string(kDeadline) +
+                " ms in all for the response: bytes kept arriving, but the response frame did not.");
   EXPECT_EQ(lines[1].rfind("Frame decoder:  Class 1, State 3,", 0), 0u) << lines[1];
   // The frame being read is kept: later bytes complete it.
   EXPECT_EQ(trickle.decoder.State, kv::FrameDecoder::TextField);

@@ -424,14 +424,16 @@ TEST(ApiSystem, ALostResponseAmongSteadyNoticesEndsAtTheDeadline) {
   ASSERT_EQ(errors.size(), 1u);
   const auto lines = detailLines(errors[0].detail);
   ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "Waited " + std::to_string(kv::FrameDecoder::kResponseDeadlineMs) +
-                          " ms in all for the response: bytes kept arriving, but the response frame did not.");
+  EXPECT_EQ(lines[0],
+            "Waited " + std::to_string(kv::FrameDecoder::kResponseDeadlineMs) +
+                " ms in all for the response: bytes kept arriving, but the response frame did not.");
   EXPECT_EQ(lines[1].rfind("Frame decoder:  ", 0), 0u);
   // The notices read meanwhile are kept for the main loop.
   std::int32_t buffered = 0;
   ASSERT_EQ(api.GetAsyncCount(id, buffered), 0);
   EXPECT_GT(buffered, 1);
-  EXPECT_EQ(lines[2], std::to_string(buffered) + " asynchronous responses arrived meanwhile; they are buffered.");
+  EXPECT_EQ(lines[2],
+            std::to_string(buffered) + " asynchronous responses arrived meanwhile; they are buffered.");
   EXPECT_EQ(lines[3], "Frame '?21:@2' was sent: True");
   kv::ResponseKind kind{};
   std::string description;

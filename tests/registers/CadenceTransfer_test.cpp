@@ -61,8 +61,9 @@ TEST(CadenceTransfer, ATextTheInstrumentCannotHoldIsReportedWithItsCounts) {
   // The second chunk would overflow and is refused; the third (44) still fits.
   EXPECT_EQ(t.held, 172);
   EXPECT_EQ(t.space, 28);
-  EXPECT_EQ(t.message, "Unable to transfer the ringing cadence.  \n172 bytes sent, should be 300.  Space for 28 "
-                       "more characters.");
+  EXPECT_EQ(t.message,
+            "Unable to transfer the ringing cadence.  \n172 bytes sent, should be 300.  Space for 28 "
+            "more characters.");
 }
 
 TEST(CadenceTransfer, AFailedCountReadIsNotAComplete) {

@@ -13,6 +13,8 @@ TEST(MeasureFlags, EachWordReadsOnlyItsOwnBits) {
     bool valueInvalid, valueNoNew, valueLowerBound;
     bool phaseInvalid;
   };
+  // One flag word a line.
+  // clang-format off
   const Case cases[] = {
       {0, false, false, false, false, false},
       {1, false, true, false, false, true},
@@ -26,6 +28,7 @@ TEST(MeasureFlags, EachWordReadsOnlyItsOwnBits) {
       {1 | 4 | 32, false, true, true, true, true},
       {-1, true, true, true, true, true},
   };
+  // clang-format on
   for (const Case &c : cases) {
     EXPECT_EQ(kv::levelFlags(c.word).outOfRange, c.levelOutOfRange) << c.word;
     const kv::ValueFlags v = kv::valueFlags(c.word);

@@ -203,8 +203,8 @@ TEST(SimOptions, CommandLineSelectsEveryFault) {
 // false with both bounds), an infinity every lower one.
 TEST(SimOptions, NotANumberAndInfinityAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--load-ohms", "nan"},      {"--load-ohms", "inf"},          {"--load-uf", "NaN"},
-      {"--off-hook-ohms", "infinity"}, {"--feed-base", "-inf"},     {"--run-for", "nan"},
+      {"--load-ohms", "nan"},           {"--load-ohms", "inf"},           {"--load-uf", "NaN"},
+      {"--off-hook-ohms", "infinity"},  {"--feed-base", "-inf"},          {"--run-for", "nan"},
       {"--feed-series", "1,2,nan,4,5"}, {"--feed-series", "1,2,inf,4,5"}, {"--delay", "nan"},
       {"--hook-schedule", "nan:off"},
   };

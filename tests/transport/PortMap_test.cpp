@@ -10,10 +10,10 @@
 namespace {
 
 TEST(PortMap, OverrideThenEnvironmentThenIniThenDevicesFound) {
-  std::map<std::string, std::string> env{{"KV5220_PORT_2", "/dev/envtwo"},
-                                         {"KV5220_PORT_3", "/dev/envthree"},
-                                         {"KV5220_PORT_6", ""}};
-  std::map<std::string, std::string> ini{{"COM3", "/dev/inithree"}, {"COM4", "/dev/inifour"}, {"COM6", "/dev/inisix"}};
+  std::map<std::string, std::string> env{
+      {"KV5220_PORT_2", "/dev/envtwo"}, {"KV5220_PORT_3", "/dev/envthree"}, {"KV5220_PORT_6", ""}};
+  std::map<std::string, std::string> ini{
+      {"COM3", "/dev/inithree"}, {"COM4", "/dev/inifour"}, {"COM6", "/dev/inisix"}};
   kv::PortMap map(
       [&](const std::string &name) -> std::optional<std::string> {
         auto it = env.find(name);
@@ -24,8 +24,10 @@ TEST(PortMap, OverrideThenEnvironmentThenIniThenDevicesFound) {
         auto it = ini.find(key);
         return it == ini.end() ? std::string() : it->second;
       },
-      [] { return std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3",
-                                           "/dev/ttyS4"}; });
+      [] {
+        return std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1",
+                                        "/dev/ttyS2",   "/dev/ttyS3", "/dev/ttyS4"};
+      });
   map.setOverride(1, "/dev/pts/9");
 
   struct Case {
@@ -34,9 +36,14 @@ TEST(PortMap, OverrideThenEnvironmentThenIniThenDevicesFound) {
     const char *source;
   };
   const Case cases[] = {
-      {1, "/dev/pts/9", "override"},   {2, "/dev/envtwo", "environment"}, {3, "/dev/envthree", "environment"},
-      {4, "/dev/inifour", "INI"},      {5, "/dev/ttyS3", "default"},      {7, "", ""},
-      {0, "", ""},                     {21, "", ""},
+      {1, "/dev/pts/9", "override"},
+      {2, "/dev/envtwo", "environment"},
+      {3, "/dev/envthree", "environment"},
+      {4, "/dev/inifour", "INI"},
+      {5, "/dev/ttyS3", "default"},
+      {7, "", ""},
+      {0, "", ""},
+      {21, "", ""},
       // Set but empty in the environment: no device, neither the INI's nor the default.
       {6, "", ""},
   };
@@ -73,8 +80,8 @@ TEST(PortMap, ScanLeavesOutPortsWithoutAUartAndTheConsole) {
   const fs::path dev = root / "dev";
   const fs::path tty = root / "sys" / "class" / "tty";
   fs::create_directories(dev);
-  for (const char *name :
-       {"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyS10", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySx", "ttyS", "tty0"}) {
+  for (const char *name : {"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyS10", "ttyUSB1", "ttyUSB0", "ttyACM0",
+                           "ttySx", "ttyS", "tty0"}) {
     std::ofstream(dev / name).put('\n');
   }
   auto sysfs = [&](const std::string &name, const std::string &file, const std::string &text) {

@@ -353,12 +353,13 @@ TEST(CommTransport, TheTerminalTheProgramRunsInIsNoPort) {
   ::close(report[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_EQ(text, std::to_string(EBUSY) + "|" + pty.slavePath +
-                      " is the terminal this program runs in, not a serial port for the instrument.\n"
-                      "not listed\n" +
-                      std::to_string(EBUSY) +
-                      "|/dev/tty is the terminal this program runs in, not a serial port for the instrument.\n"
-                      "not listed\n");
+  EXPECT_EQ(text,
+            std::to_string(EBUSY) + "|" + pty.slavePath +
+                " is the terminal this program runs in, not a serial port for the instrument.\n"
+                "not listed\n" +
+                std::to_string(EBUSY) +
+                "|/dev/tty is the terminal this program runs in, not a serial port for the instrument.\n"
+                "not listed\n");
 }
 
 // The interrupt descriptor (a command-line tool's Ctrl-C): while it is
@@ -384,9 +385,9 @@ TEST(CommTransport, AnInterruptEndsEveryWaitOnThePort) {
   std::int32_t count = 9;
   EXPECT_EQ(w.transport.ReadBytes(1, 8, 0, count, buf), 10000 + EINTR);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(w.nextError(1), std::make_pair(10000 + EINTR, "Receiving from port access error:  Interrupted (" +
-                                                               pty.slavePath +
-                                                               "): the wait for the serial port was cancelled."));
+  EXPECT_EQ(w.nextError(1),
+            std::make_pair(10000 + EINTR, "Receiving from port access error:  Interrupted (" + pty.slavePath +
+                                              "): the wait for the serial port was cancelled."));
   EXPECT_EQ(w.transport.WriteText(1, "?2\r"), 10000 + EINTR);
   EXPECT_EQ(w.nextError(1).second.rfind("Sending to port access error:  Interrupted", 0), 0u);
 
@@ -400,4 +401,3 @@ TEST(CommTransport, AnInterruptEndsEveryWaitOnThePort) {
 }
 
 } // namespace
-
