@@ -5,8 +5,8 @@
 // to the end of the scale when the reading is out of range.
 //
 // The control library has a class of the same name for its bar columns
-// (kv::clsLevelMeter); this wrapper lives in kv::panels so both names stay
-// as they are documented.
+// (kv::clsLevelMeter); this wrapper lives in kv::panels so both keep their
+// names.
 #pragma once
 
 #include <cstdint>

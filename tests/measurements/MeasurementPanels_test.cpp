@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -102,6 +103,18 @@ TEST(MeasurementPanel, TheMetersFollowRingingAt90VoltsRms) {
   EXPECT_EQ(b.w.lmMeasure[3]->Units(), "mA(rms)");
   const auto bar = b.w.lmMeasure[1]->LevelMeter(1)->LevelDisplay(2);
   EXPECT_EQ(bar->Colour_Level2(), kv::kvRGB(0, 255, 0));
+
+  // Each reading repaints each meter once, whatever changed on it.
+  b.w.show();
+  QApplication::processEvents();
+  std::array<std::uint64_t, 4> frames{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    frames[k] = b.w.lmMeasure[k]->FramesPainted();
+  }
+  b.f.tick();
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(b.w.lmMeasure[k]->FramesPainted() - frames[k], 1u) << "lmMeasure(" << k << ")";
+  }
 
   const QList<QVariant> m = lastMeasurements(spy);
   ASSERT_EQ(m.size(), 6);
