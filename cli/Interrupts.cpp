@@ -24,6 +24,9 @@ void blockInterrupts() {
   const sigset_t set = interruptSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // Past a file-size limit a write fails with EFBIG and is reported like any
+  // other write error, instead of the tool dying mid-capture.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int openInterruptDescriptor() {

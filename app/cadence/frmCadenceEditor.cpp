@@ -144,6 +144,8 @@ frmCadenceEditor::frmCadenceEditor(BigLibMessageBox &messageBox, QWidget *owner)
 
   Form_Load();
   resize(px(kDesignWidthTwips), px(kDesignHeightTwips));
+  // A hidden window gets its resize event only when shown: lay out now.
+  Form_Resize();
 }
 
 frmCadenceEditor::~frmCadenceEditor() = default;

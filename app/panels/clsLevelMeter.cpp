@@ -1,5 +1,6 @@
 #include "app/panels/clsLevelMeter.h"
 
+#include "app/registers/MeasureFlags.h"
 #include "app/registers/MeasurementReadings.h"
 #include "controls/levelmeter/kvLevelMeter.h"
 
@@ -139,7 +140,7 @@ void clsLevelMeter::SetReadings(double &CurrentReading, double MinimumReading, d
   const auto column = m.LevelMeter(1);
   const auto bar = column ? column->LevelDisplay(kReading) : nullptr;
   const auto text = m.MinMax(kReading);
-  if ((MeasurementFlags & measure::kFlagOutOfRange) != 0) {
+  if (levelFlags(MeasurementFlags).outOfRange) {
     if (bar) {
       bar->setColour_Level1(kvRGB(255, 200, 200));
       bar->setColour_Level2(kvRGB(255, 0, 0));

@@ -1,5 +1,6 @@
 #include "app/registers/MeasurementReadings.h"
 
+#include "app/registers/MeasureFlags.h"
 #include "app/utility/NumberText.h"
 
 #include <cmath>
@@ -45,13 +46,14 @@ ReadingFormats readingFormats(bool increasedResolution, bool megohms) {
 }
 
 std::optional<std::string> valueReadingText(double value, std::int32_t flags, const ReadingFormats &f) {
-  if ((flags & kFlagNoNewValue) != 0) {
+  const ValueFlags meaning = valueFlags(flags);
+  if (meaning.noNewValue) {
     return std::nullopt;
   }
-  if ((flags & kFlagInvalid) != 0) {
+  if (meaning.invalid) {
     return std::string("n/a");
   }
-  std::string text = (flags & kFlagLowerBound) != 0 ? ">= " : "";
+  std::string text = meaning.lowerBound ? ">= " : "";
   return text + displayNumberText(value, f.value) + f.suffix;
 }
 
@@ -92,7 +94,7 @@ std::optional<ImpedanceTexts> impedanceTexts(double magnitude, double phaseDeg, 
   }
   ImpedanceTexts texts;
   texts.magnitude = *shown;
-  if ((phaseFlags & kFlagPhaseInvalid) != 0 || !isSineWave) {
+  if (kv::phaseFlags(phaseFlags).invalid || !isSineWave) {
     texts.phase = "n/a";
     texts.seriesCircuit = "n/a";
     return texts;

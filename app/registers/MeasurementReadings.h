@@ -1,8 +1,8 @@
-// What the measurement readings mean to a reader: the flag bits that come with
-// each group of readings, the meter scales, the pinning of an out-of-range
-// reading, the locally tracked minimum and maximum, and the texts of the dc
-// resistance, the ac impedance, its phase and the equivalent series R and L or
-// C. Plain functions, so every rule can be checked without a window.
+// What the measurement readings show: the meter scales, the pinning of an
+// out-of-range reading, the locally tracked minimum and maximum, and the texts
+// of the dc resistance, the ac impedance, its phase and the equivalent series
+// R and L or C, by the flag rules of MeasureFlags.h. Plain functions, so every
+// rule can be checked without a window.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +10,6 @@
 #include <string>
 
 namespace kv::measure {
-
-// Voltage and current flags: the reading is out of range.
-inline constexpr std::int32_t kFlagOutOfRange = 2;
-// Resistance and impedance flags.
-inline constexpr std::int32_t kFlagInvalid = 1 | 8;
-inline constexpr std::int32_t kFlagNoNewValue = 4;
-inline constexpr std::int32_t kFlagLowerBound = 32;
-// Phase flags: the phase (and everything derived from it) is not valid.
-inline constexpr std::int32_t kFlagPhaseInvalid = 1 | 8 | 16;
 
 // 2 pi and pi as the instrument's program has always written them; the
 // figures shown depend on them in the last digit only.

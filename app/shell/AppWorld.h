@@ -5,6 +5,7 @@
 
 #include "app/diagnostics/modLogger.h"
 #include "app/protocol/modApiSystem.h"
+#include "app/shell/ShellServices.h"
 #include "app/transport/PortMap.h"
 #include "app/utility/cls_BigLib.h"
 #include "app/utility/qtBigLibAdapters.h"
@@ -56,12 +57,18 @@ public:
   // automation replace it so that no box ever blocks them.
   BigLibMessageBox &messageBox() { return *messageBoxInUse_; }
   void setMessageBox(BigLibMessageBox *box);
+  // Links, documents and programs of our own (the flashing tool) are started
+  // through this one service, replaced the same way.
+  ShellServices &shell() { return *shellInUse_; }
+  void setShell(ShellServices *shell) { shellInUse_ = shell ? shell : &shell_; }
 
 private:
   CommLog log_;
   QtKnownFolders folders_;
   QtBigLibMessageBox messageBox_;
   BigLibMessageBox *messageBoxInUse_ = &messageBox_;
+  DesktopShellServices shell_;
+  ShellServices *shellInUse_ = &shell_;
   cls_BigLib bigLib_;
   std::string iniPath_;
   PortMap ports_;

@@ -104,6 +104,8 @@ public:
 
   // ---- menus
   void RestoreDefaultSettings();
+  // The update window's "Update Firmware..." (frmMain_Firmware.cpp).
+  void PerformFirmwareUpdate(bool &accepted);
   void ShowPage(int tab); // 1-based tab number
 
   // ---- state the tests and the other windows read

@@ -20,9 +20,21 @@ inline void name(QWidget *w, const QString &objectName, const QString &accessibl
   w->setAccessibleDescription(accessibleDescription);
 }
 
+// "labSetting_3" is the documented "labSetting(3)"; a name without an index
+// stands as it is.
+inline QString documentedName(const QString &objectName) {
+  const qsizetype underscore = objectName.lastIndexOf(QLatin1Char('_'));
+  bool isIndex = false;
+  if (underscore > 0) {
+    objectName.mid(underscore + 1).toInt(&isIndex);
+  }
+  return isIndex ? objectName.left(underscore) + QLatin1Char('(') + objectName.mid(underscore + 1) + QLatin1Char(')')
+                 : objectName;
+}
+
 inline kvFrame *makeFrame(QWidget *parent, const QString &objectName, const QString &caption) {
   auto *frame = new kvFrame(parent);
-  name(frame, objectName, caption, objectName);
+  name(frame, objectName, caption, documentedName(objectName));
   frame->setText(caption);
   return frame;
 }
@@ -39,7 +51,7 @@ inline kvLabel *makeLabel(QWidget *parent, const QString &objectName, const QStr
   label->setObjectName(objectName);
   label->setText(text);
   label->setAccessibleName(text);
-  label->setAccessibleDescription(objectName);
+  label->setAccessibleDescription(documentedName(objectName));
   label->setMinimumHeight(label->fontMetrics().height() + 6);
   label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
   return label;

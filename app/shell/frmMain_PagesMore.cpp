@@ -66,6 +66,7 @@ QWidget *frmMain::BuildTerminalPage() {
   auto *frame = makeFrame(page, "fraTerminals", "Terminal Configuration");
   auto *lay = new QGridLayout(frame);
   frameMargins(lay);
+  const kvColour kSchematicSurface = kvRGB(255, 255, 255);
   // The schematic is drawn at fixed pixel positions; the switches, the feed
   // list, the generator button and the readings sit on it (clsTerminals
   // places them), so they are children of the picture and of no layout.
@@ -82,6 +83,8 @@ QWidget *frmMain::BuildTerminalPage() {
   for (int i = 0; i < 6; ++i) {
     kvCheckBox *box = makeCheck(picConfig, "chkConfig", i, captions[i]);
     box->setAccessibleName(names[i]);
+    box->setColour_Background(kSchematicSurface); // the schematic is white under every theme
+    box->setColour_BackgroundHot(kSchematicSurface);
     box->resize(box->minimumSize());
     chkConfig[static_cast<std::size_t>(i)] = box;
   }
@@ -105,6 +108,8 @@ QWidget *frmMain::BuildTerminalPage() {
     lab->setAccessibleDescription(QString("labState(%1)").arg(index));
     lab->setWordWrap(true);
     lab->setTextHAlign(ekv_Center);
+    lab->setColour_Background(kSchematicSurface);
+    lab->setColour_Text(kvRGB(0, 0, 0));
     lab->setMinimumSize(0, 0);
     lab->resize(lab->fontMetrics().horizontalAdvance(readingSample) + 8, lab->fontMetrics().lineSpacing() * 3 + 6);
     labState[static_cast<std::size_t>(index)] = lab;

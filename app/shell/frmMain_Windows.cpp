@@ -68,6 +68,8 @@ void frmMain::CheckForUpdates() {
   UpdateCheckRequest request;
   request.Device = UpdateCheckDevice::From(deviceInfo_);
   request.Server = ReadUpdateServer(iniFilePath_);
+  request.Shell = &world_.shell();
+  request.PerformFirmwareUpdate = [this](bool &accepted) { PerformFirmwareUpdate(accepted); };
   kv::CheckForUpdates(this, request);
 }
 

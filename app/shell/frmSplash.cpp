@@ -63,6 +63,8 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   auto *title = new kvLabel(this);
   title->setObjectName("labTitle");
   title->setText("KV-5220 Ringing Generator");
+  title->setAccessibleName(title->Text());
+  title->setAccessibleDescription("labTitle");
   QFont big = font();
   big.setPointSizeF(big.pointSizeF() * 1.6);
   big.setBold(true);
@@ -74,6 +76,7 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   labVersion_->setObjectName("labVersion");
   labVersion_->setText(QString::fromStdString("Version: " + ProgramVersionText()));
   labVersion_->setAccessibleName(labVersion_->Text());
+  labVersion_->setAccessibleDescription("labVersion");
   labVersion_->installEventFilter(this);
   titles->addWidget(labVersion_);
   auto *sub = new kvLabel(this);

@@ -12,7 +12,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <csignal>
+
 int main(int argc, char **argv) {
+#ifdef SIGXFSZ
+  // A file-size limit makes a write fail with EFBIG, which every save reports,
+  // instead of ending the program with the user's work in it.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   QApplication app(argc, argv);
   QApplication::setOrganizationName(kv::kCompanyName);
   QApplication::setApplicationName(kv::kApplicationName);

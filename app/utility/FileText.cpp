@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <random>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace kv {
 namespace {
 
@@ -14,8 +18,10 @@ std::error_code lastError(int fallback = EIO) {
   return {errno != 0 ? errno : fallback, std::generic_category()};
 }
 
-// Writes all of `text` and closes the stream; the first failure wins.
-std::error_code writeAndClose(std::FILE *f, const std::string &text) {
+// Writes all of `text` and closes the stream; the first failure wins. With
+// `durable` the data reaches the disk before the close reports success, so a
+// rename that follows never publishes a file whose blocks were still pending.
+std::error_code writeAndClose(std::FILE *f, const std::string &text, bool durable = false) {
   std::error_code ec;
   errno = 0;
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
@@ -25,6 +31,12 @@ std::error_code writeAndClose(std::FILE *f, const std::string &text) {
   if (std::fflush(f) != 0 && !ec) {
     ec = lastError();
   }
+#ifndef _WIN32
+  errno = 0;
+  if (durable && !ec && ::fsync(fileno(f)) != 0) {
+    ec = lastError();
+  }
+#endif
   errno = 0;
   if (std::fclose(f) != 0 && !ec) {
     ec = lastError();
@@ -86,7 +98,7 @@ std::error_code replaceFileText(const std::string &path, const std::string &text
   if (f == nullptr) {
     return std::make_error_code(std::errc::file_exists);
   }
-  ec = writeAndClose(f, text);
+  ec = writeAndClose(f, text, true);
   if (!ec) {
     std::error_code ignored;
     const auto status = fs::status(path, ignored);

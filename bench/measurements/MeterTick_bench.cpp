@@ -5,6 +5,7 @@
 // includes putting the frames on the (offscreen) screen. Out-of-range ticks
 // also switch the reading's colours.
 #include "app/panels/clsLevelMeterPair.h"
+#include "app/registers/MeasureFlags.h"
 #include "app/registers/MeasurementReadings.h"
 #include "controls/levelmeter/kvLevelMeter.h"
 
@@ -98,7 +99,7 @@ void BM_FourMetersAlternatingOutOfRange(benchmark::State &state) {
   Meters m(true);
   std::int64_t i = 0;
   for (auto _ : state) {
-    m.tick(i, (i & 1) != 0 ? kv::measure::kFlagOutOfRange : 0);
+    m.tick(i, (i & 1) != 0 ? kv::kFlagOutOfRange : 0);
     ++i;
   }
 }

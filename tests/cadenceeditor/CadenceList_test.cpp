@@ -47,6 +47,7 @@ TEST(CadenceList, NewOpensTheEditorAndTheCadenceJoinsTheListOnlyWhenApplied) {
   MainWindowFixture f;
   f.addInstrument(1);
   kv::frmMain &w = f.start();
+  w.show();
   ASSERT_NE(w.DeviceID(), 0);
   kv::kvComboBox *list = w.cmbSettings[4];
 
@@ -83,6 +84,7 @@ TEST(CadenceList, NewOpensTheEditorAndTheCadenceJoinsTheListOnlyWhenApplied) {
 TEST(CadenceList, ClosingTheEditorOfANewCadenceLeavesTheLibraryAlone) {
   MainWindowFixture f;
   kv::frmMain &w = f.start();
+  w.show();
   QTest::mouseClick(w.butRG[2], Qt::LeftButton);
   kv::frmCadenceEditor *editor = w.cadenceEditor();
   ASSERT_NE(editor, nullptr);
@@ -96,6 +98,7 @@ TEST(CadenceList, ClosingTheEditorOfANewCadenceLeavesTheLibraryAlone) {
 TEST(CadenceList, RenamingToAnExistingNameShowsTheUniqueNameInTheTitle) {
   MainWindowFixture f;
   kv::frmMain &w = f.start();
+  w.show();
   kv::kvComboBox *list = w.cmbSettings[4];
   list->setListIndex(entryOf(list, "Single Burst"));
   QTest::mouseClick(w.butRG[3], Qt::LeftButton); // "Edit..."
@@ -113,6 +116,7 @@ TEST(CadenceList, AnEditWithAnErrorKeepsTheOldCadenceInTheInstrument) {
   MainWindowFixture f;
   f.addInstrument(1);
   kv::frmMain &w = f.start();
+  w.show();
   ASSERT_NE(w.DeviceID(), 0);
   kv::kvComboBox *list = w.cmbSettings[4];
   const int entry = entryOf(list, "Single Ringing");
@@ -152,6 +156,7 @@ TEST(CadenceList, AnEditWithAnErrorKeepsTheOldCadenceInTheInstrument) {
 TEST(CadenceList, DeleteAsksFirstAndSelectsTheEntryAbove) {
   MainWindowFixture f;
   kv::frmMain &w = f.start();
+  w.show();
   kv::kvComboBox *list = w.cmbSettings[4];
   list->setListIndex(entryOf(list, "Single Ringing"));
   f.boxes.answer = kv::MsgBoxAnswer::No;
@@ -181,6 +186,7 @@ TEST(CadenceList, DeleteAsksFirstAndSelectsTheEntryAbove) {
 TEST(CadenceList, TheEditorOpensWhereItWasLastClosed) {
   MainWindowFixture f;
   kv::frmMain &w = f.start();
+  w.show();
   const kv::WindowPosition first = *w.windowPosition(1);
   EXPECT_EQ(first.Width, 6000);
   EXPECT_EQ(first.Height, 4000);

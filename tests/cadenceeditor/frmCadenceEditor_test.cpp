@@ -255,9 +255,9 @@ TEST(CadenceEditor, ButtonsCarryTheirHintsAndCloseRaisesEditorClose) {
   EXPECT_TRUE(window.isNull()); // the window frees itself once closed
 }
 
-// Open (issue 16): the editor layout check does not hold at the offscreen screen size yet.
-TEST(CadenceEditor, DISABLED_TheLayoutKeepsItsMarginsAtEverySize) {
+TEST(CadenceEditor, TheLayoutKeepsItsMarginsAtEverySize) {
   Editor e;
+  e.window.show();
   for (const QSize size : {QSize(534, 301), QSize(800, 500), QSize(420, 240)}) {
     SCOPED_TRACE(size.width());
     e.window.resize(size);

@@ -47,8 +47,7 @@ bool traceNear(const QImage &image, double x, double y) {
 double stepX(int i) { return 10 + i / 100.0 * 180.0; }
 double valueY(double v) { return 50 - 40 * v; }
 
-// Open (issue 16): fails under parallel load; the pixel checks need review.
-TEST(WaveShapePicture, DISABLED_EachCodeDrawsItsCurveOverTheAxes) {
+TEST(WaveShapePicture, EachCodeDrawsItsCurveOverTheAxes) {
   struct Point {
     int step;
     double value;
@@ -63,8 +62,9 @@ TEST(WaveShapePicture, DISABLED_EachCodeDrawsItsCurveOverTheAxes) {
       {0, {{25, 1}, {75, -1}, {50, 0}}, {{12, 1}, {38, 1}}},
       // Square: flat at +1, then at -1.
       {1, {{10, 1}, {40, 1}, {60, -1}, {90, -1}}, {{10, 0.5}, {25, 0}}},
-      // Trapezoid with steep ramps: flat top from early on.
-      {2, {{10, 1}, {25, 1}, {38, 1}, {75, -1}}, {{5, 1}, {25, 0.5}}},
+      // Trapezoid with steep ramps: flat top from early on (the ramp is so
+      // steep that only a point well before it is clear of the 1.5-pixel line).
+      {2, {{10, 1}, {25, 1}, {38, 1}, {75, -1}}, {{3, 1}, {25, 0.5}}},
       {3, {{15, 1}, {25, 1}, {5, 0.4}}, {{8, 1}}},
       {4, {{20, 1}, {25, 1}, {5, 0.3}}, {{14, 1}}},
       // Triangle: reaches the peak only at a quarter cycle.

@@ -94,6 +94,7 @@ struct RingingWindow {
   }
   kv::frmMain &start() {
     kv::frmMain &w = f.start();
+    w.show();
     EXPECT_NE(w.DeviceID(), 0);
     clock.advanceMs(2000);
     f.newCommands(1);
@@ -269,8 +270,7 @@ TEST(GeneratorState, ASequencerErrorIsSpelledOutInTheHint) {
   EXPECT_TRUE(w.labState[1]->Text().startsWith("Error"));
 }
 
-// Open (issue 16): written before the other panels refreshed; it must filter the generator registers.
-TEST(GeneratorSettings, DISABLED_SwitchingTheLevelModeSendsNothingAndTheNextRefreshShowsTheOtherRegister) {
+TEST(GeneratorSettings, SwitchingTheLevelModeSendsNothingAndTheNextRefreshShowsTheOtherRegister) {
   RingingWindow r;
   kv::frmMain &w = r.start();
   kv::ApiSystem &api = r.f.world->api();
@@ -285,6 +285,7 @@ TEST(GeneratorSettings, DISABLED_SwitchingTheLevelModeSendsNothingAndTheNextRefr
   EXPECT_TRUE(r.f.newCommands(1).empty());
   r.f.tick(5);
   EXPECT_EQ(w.txtSetting[1]->text(), "100");
+  r.f.newCommands(1);
 
   // Committing the box now writes the peak register.
   kv::SettingBox *level = w.txtSetting[1];

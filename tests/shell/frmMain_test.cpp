@@ -7,6 +7,7 @@
 #include "controls/controls2/kvListBox.h"
 #include "controls/controls2/kvTabStrip.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -330,6 +331,32 @@ TEST(frmMainControls, EveryControlArrayMemberCarriesItsNameAndIndex) {
   ASSERT_NE(w.windowPosition(1), nullptr);
   EXPECT_EQ(w.windowPosition(1)->Width, 6000);
   EXPECT_EQ(w.windowPosition(51), nullptr);
+}
+
+// What a screen reader or an outside tool sees: every named control of every
+// page, found by its object name, says what it is and which documented control.
+TEST(frmMainControls, EveryNamedControlOnEveryPageHasAnAccessibleNameAndDescription) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  const QRegularExpression documented(QStringLiteral("^(txt|cmb|lab|chk|but|lm|pic|scr|rtb|img|tab|ht)[A-Z][A-Za-z0-9]*(_[0-9]+)?$"));
+  int checked = 0;
+  for (QWidget *control : w.findChildren<QWidget *>()) {
+    const QString name = control->objectName();
+    if (!documented.match(name).hasMatch()) {
+      continue;
+    }
+    SCOPED_TRACE(name.toStdString());
+    QString expected = name;
+    const qsizetype underscore = name.lastIndexOf('_');
+    if (underscore > 0) {
+      expected = name.left(underscore) + '(' + name.mid(underscore + 1) + ')';
+    }
+    EXPECT_EQ(control->accessibleDescription(), expected);
+    EXPECT_FALSE(control->accessibleName().trimmed().isEmpty());
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST(DeviceInfo, ModelWordIsTheDescriptionUpToItsFirstBlank) {
