@@ -6,11 +6,14 @@
 #include "app/diagnostics/modLogger.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/transport/PortMap.h"
+#include "app/transport/SerialAccess.h"
 #include "app/utility/cls_BigLib.h"
 #include "app/utility/qtBigLibAdapters.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kvsim {
 class Simulator;
@@ -56,6 +59,10 @@ public:
   // automation replace it so that no box ever blocks them.
   BigLibMessageBox &messageBox() { return *messageBoxInUse_; }
   void setMessageBox(BigLibMessageBox *box);
+  // The serial devices present that the user may not open (the port list
+  // leaves them out); none when system ports are off. Tests replace the scan.
+  std::vector<DeniedSerialDevice> deniedSerialDevices() const { return deniedScan_(); }
+  void setDeniedSerialScan(std::function<std::vector<DeniedSerialDevice>()> scan) { deniedScan_ = std::move(scan); }
 
 private:
   CommLog log_;
@@ -68,6 +75,7 @@ private:
   std::unique_ptr<ApiSystem> api_;
   std::unique_ptr<kvsim::Simulator> sim_;
   int simPort_ = 0;
+  std::function<std::vector<DeniedSerialDevice>()> deniedScan_;
 };
 
 } // namespace kv
