@@ -13,7 +13,7 @@ namespace kvcli {
 
 namespace {
 
-constexpr std::string_view kVersion = "kv5220 0.1.0";
+constexpr std::string_view kVersion = "kv5220 " KV_VERSION_TEXT;
 
 constexpr std::string_view kHelp = R"(Usage: kv5220 [GLOBAL OPTIONS] COMMAND [ARGS]
 

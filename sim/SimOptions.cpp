@@ -85,6 +85,8 @@ bool parseProgramOptions(const std::vector<std::string> &args, ProgramOptions &o
     double d = 0;
     if (name == "-h" || name == "--help") {
       out.help = true;
+    } else if (name == "--version") {
+      out.version = true;
     } else if (name == "--off-hook") {
       inst.startOffHook = true;
     } else if (name == "--hook-schedule") {
@@ -181,6 +183,9 @@ const char *programHelp() {
 A simulated KV-5220 ringing-signal generator on a pseudo-terminal. The first
 line of output is the device path to open as the serial port ("/dev/pts/N").
 The simulator runs until it gets SIGINT or SIGTERM (or --run-for ends).
+
+  -h, --help             this text
+  --version              the program's version
 
 Port and start-up
   --link PATH            also make PATH a symbolic link to the device (replaced if it is a link)

@@ -11,6 +11,7 @@ namespace kvsim {
 struct ProgramOptions {
   SimulatorOptions sim;
   bool help = false;
+  bool version = false;
   std::string linkPath; // a symbolic link to the slave device, made at start
   double runForSeconds = -1.0;
 };

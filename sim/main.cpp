@@ -23,6 +23,10 @@ int main(int argc, char **argv) {
     std::fputs(kvsim::programHelp(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("kv5220-sim " KV_VERSION_TEXT);
+    return 0;
+  }
   // Block the stop signals before the serving thread starts, then wait for them here.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);

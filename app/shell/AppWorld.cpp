@@ -15,9 +15,12 @@ AppWorld::AppWorld(const AppOptions &options) {
   if (!iniPath_.empty()) {
     ports_.setIniLookup(makeIniLookup(iniPath_));
   }
-  if (!options.systemPorts) {
+  if (options.systemPorts) {
+    deniedScan_ = [] { return FindDeniedSerialDevices("/dev", "/sys"); };
+  } else {
     ports_.setEnvLookup([](const std::string &) { return std::optional<std::string>(); });
     ports_.setDeviceScan([] { return std::vector<std::string>(); });
+    deniedScan_ = [] { return std::vector<DeniedSerialDevice>(); };
   }
   api_ = std::make_unique<ApiSystem>(log_, ports_, SystemClock::instance());
 }

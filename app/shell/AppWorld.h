@@ -7,11 +7,14 @@
 #include "app/protocol/modApiSystem.h"
 #include "app/shell/ShellServices.h"
 #include "app/transport/PortMap.h"
+#include "app/transport/SerialAccess.h"
 #include "app/utility/cls_BigLib.h"
 #include "app/utility/qtBigLibAdapters.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kvsim {
 class Simulator;
@@ -61,6 +64,10 @@ public:
   // through this one service, replaced the same way.
   ShellServices &shell() { return *shellInUse_; }
   void setShell(ShellServices *shell) { shellInUse_ = shell ? shell : &shell_; }
+  // The serial devices present that the user may not open (the port list
+  // leaves them out); none when system ports are off. Tests replace the scan.
+  std::vector<DeniedSerialDevice> deniedSerialDevices() const { return deniedScan_(); }
+  void setDeniedSerialScan(std::function<std::vector<DeniedSerialDevice>()> scan) { deniedScan_ = std::move(scan); }
 
 private:
   CommLog log_;
@@ -75,6 +82,7 @@ private:
   std::unique_ptr<ApiSystem> api_;
   std::unique_ptr<kvsim::Simulator> sim_;
   int simPort_ = 0;
+  std::function<std::vector<DeniedSerialDevice>()> deniedScan_;
 };
 
 } // namespace kv

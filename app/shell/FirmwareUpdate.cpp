@@ -2,9 +2,9 @@
 
 #include "app/registers/modApiRingGenerator.h"
 #include "app/shell/ShellServices.h"
+#include "app/shell/ShippedFolders.h"
 #include "app/update/FlashToolCommand.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,9 +27,7 @@ std::string toLocal(const QString &path) {
 
 FirmwareUpdate::FirmwareUpdate(FirmwareUpdateHost &host, ShellServices &shell)
     : host_(host), shell_(shell),
-      firmwareFolder_(
-          QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-          QLatin1String(kFirmwareFolderName.data(), static_cast<qsizetype>(kFirmwareFolderName.size()))),
+      firmwareFolder_(ShippedFolder(kFirmwareFolderName)),
       wait_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
 
 QString FirmwareUpdate::flashToolPath() const {

@@ -1,7 +1,8 @@
 #include "app/shell/ProgramVersion.h"
 
+// The project version from the top-level CMakeLists.txt; there is no second copy.
 #ifndef KV_VERSION_TEXT
-#define KV_VERSION_TEXT "0.0.0"
+#error "KV_VERSION_TEXT must be set by the build"
 #endif
 
 namespace kv {

@@ -1,12 +1,12 @@
 #include "app/shell/cls_KvHelp.h"
 
 #include "app/shell/ShellServices.h"
+#include "app/shell/ShippedFolders.h"
 #include "app/utility/PathRules.h"
 #include "app/utility/cls_BigLib.h"
 #include "app/utility/qtBigLibAdapters.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -58,7 +58,7 @@ cls_KvHelp::~cls_KvHelp() {
 }
 
 QString cls_KvHelp::DefaultHelpFolder() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
+  return ShippedFolder("Help");
 }
 
 const cls_KvHelpDoc *cls_KvHelp::Doc(std::int32_t index) const {

@@ -69,7 +69,8 @@ public:
   cls_KvHelp(const cls_KvHelp &) = delete;
   cls_KvHelp &operator=(const cls_KvHelp &) = delete;
 
-  // The program folder + "/Help".
+  // The program folder + "/Help"; for an installed program, the Help folder
+  // of its shared data folder when only that exists.
   static QString DefaultHelpFolder();
 
   std::int32_t DocCount() const { return static_cast<std::int32_t>(docs_.size()); }

@@ -95,6 +95,8 @@ public:
 
   // ---- connection management
   int FillPortList();
+  // Says on the Connection page why serial devices present are missing from the list.
+  void ExplainDeniedPorts();
   void ConnectToPort(const std::string &portText);
   void Disconnect();
   void PrintDeviceInfoLine(const QString &label, const QString &value);
@@ -161,6 +163,7 @@ public:
   QTextEdit *rtbErrors = nullptr;
   kvComboBox *cmbConnection = nullptr;
   kvLabel *labConnectionStatus = nullptr;
+  kvLabel *labPortPermissions = nullptr;
   kvCommandButton *butConnection = nullptr;
   ImageList imglstLineState;
   std::array<ImageList, 4> imglstConfig;

@@ -16,6 +16,7 @@ namespace kv {
 int frmMain::FillPortList() {
   std::vector<std::string> names;
   world_.api().ListPorts(names);
+  ExplainDeniedPorts();
   kvListBox *list = cmbConnection->ListBoxCtrl();
   list->Clear();
   if (names.empty()) {
@@ -33,6 +34,15 @@ int frmMain::FillPortList() {
   cmbConnection->setListIndex(1);
   cmbConnection->setToolTip(PortDescription(world_, names.front()));
   return static_cast<int>(names.size());
+}
+
+void frmMain::ExplainDeniedPorts() {
+  const QString advice = QString::fromLocal8Bit(SerialPermissionAdvice(world_.deniedSerialDevices()).c_str());
+  labPortPermissions->setText(advice);
+  labPortPermissions->setToolTip(advice);
+  labPortPermissions->setMinimumHeight(
+      advice.isEmpty() ? 0 : labPortPermissions->fontMetrics().lineSpacing() * (advice.count('\n') + 8) + 10);
+  labPortPermissions->setVisible(!advice.isEmpty());
 }
 
 void frmMain::cmbConnection_BeforeDropDown(bool &) {

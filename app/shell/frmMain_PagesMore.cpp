@@ -371,7 +371,14 @@ QWidget *frmMain::BuildConnectionPage() {
   clay->addWidget(cmbConnection, 0, 1);
   clay->addWidget(butConnection, 1, 1);
   clay->addWidget(labConnectionStatus, 2, 0, 1, 2);
-  clay->setRowStretch(3, 1);
+  // Why a serial port that is present is not in the list; shown only then.
+  labPortPermissions = makeLabel(conn, "labPortPermissions", QString());
+  labPortPermissions->setAccessibleName("Serial port permissions");
+  labPortPermissions->setWordWrap(true);
+  labPortPermissions->setMinimumWidth(200);
+  labPortPermissions->setVisible(false);
+  clay->addWidget(labPortPermissions, 3, 0, 1, 2);
+  clay->setRowStretch(4, 1);
 
   auto *info = makeFrame(page, "fraDeviceInfo", "Device Information");
   auto *ilay = new QGridLayout(info);

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char **argv) {
 #ifdef SIGXFSZ
@@ -25,6 +26,8 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(kv::kApplicationName);
   QApplication::setApplicationDisplayName("Kv5220Ctl");
   QApplication::setApplicationVersion(QString::fromStdString(kv::ProgramVersionText()));
+  // Matches the installed .desktop entry, so desktops show its icon and name for the window.
+  QGuiApplication::setDesktopFileName("com.korvella.kv5220ctl");
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Control software for the KV-5220 ringing-signal generator.");
@@ -38,9 +41,23 @@ int main(int argc, char **argv) {
                                "file");
   const QCommandLineOption screenshot("screenshot",
                                       "Save a picture of the main window to this file and quit.", "file");
-  parser.addOptions({simulate, simulateIfNoPort, ini, screenshot});
+  const QCommandLineOption page("page",
+                                "Show this page first: 1 General, 2 Terminal Configuration, 3 Settings, "
+                                "4 Input / Output, 5 Capture, 6 Connection.",
+                                "n");
+  parser.addOptions({simulate, simulateIfNoPort, ini, screenshot, page});
   parser.addPositionalArgument("file", "A settings file (.dat) to open once connected.", "[file]");
   parser.process(app);
+  int firstPage = 0;
+  if (parser.isSet(page)) {
+    bool ok = false;
+    firstPage = parser.value(page).toInt(&ok);
+    if (!ok || firstPage < 1 || firstPage > kv::frmMain::kPageCount) {
+      std::fprintf(stderr, "Kv5220Ctl: --page takes a page number from 1 to %d, not \"%s\".\n", kv::frmMain::kPageCount,
+                   qPrintable(parser.value(page)));
+      return 2;
+    }
+  }
 
   // 1. - 2. The communication log and the utility library live in the world.
   kv::AppOptions options;
@@ -82,12 +99,25 @@ int main(int argc, char **argv) {
   }
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.close(); });
   window.Startup(world.iniPath());
+  if (firstPage != 0) {
+    window.ShowPage(firstPage);
+  }
 
   if (parser.isSet(screenshot)) {
     const QString file = parser.value(screenshot);
-    QTimer::singleShot(1500, &window, [&window, file] {
-      window.grab().save(file);
-      QApplication::quit();
+    // After the first refresh cycles, so the meters and lists show the instrument.
+    QTimer::singleShot(1500, &window, [&window, file, firstPage] {
+      if (firstPage != 0) {
+        window.ShowPage(firstPage);
+      }
+      QTimer::singleShot(200, &window, [&window, file] {
+        if (!window.grab().save(file)) {
+          std::fprintf(stderr, "Kv5220Ctl: the picture could not be saved to %s.\n", qPrintable(file));
+          QApplication::exit(1);
+          return;
+        }
+        QApplication::quit();
+      });
     });
   }
   return QApplication::exec();
