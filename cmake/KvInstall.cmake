@@ -72,11 +72,14 @@ set(CPACK_PACKAGE_NAME kv5220ctl)
 set(CPACK_PACKAGE_VENDOR Korvella)
 set(CPACK_PACKAGE_CONTACT "Korvella <support@korvella.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control software for the KV-5220 ringing-signal generator")
+# The summary is the package's first description line; these lines follow it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kv5220Ctl drives the KV-5220, a bench instrument for telephone-line testing, over a serial port: "
-    "ringing generator and cadences, line meters, off-hook detection, terminals, digital and BNC I/O, "
-    "waveform captures and settings files. With the command-line tool kv5220 and the simulated "
-    "instrument kv5220-sim.")
+    "Kv5220Ctl drives the KV-5220, a bench instrument for telephone-line testing,\n"
+    "over a serial port: ringing generator and cadences, line meters, off-hook\n"
+    "detection, terminals, digital and BNC I/O, waveform captures and settings\n"
+    "files. With the command-line tool kv5220 and the simulated instrument\n"
+    "kv5220-sim.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PROJECT_HOMEPAGE_URL})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kv5220ctl)
 set(CPACK_STRIP_FILES ON)

@@ -16,8 +16,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || bad "architecture '$(field Architecture)'"
 depends=$(field Depends)
 echo "Depends: $depends"
+names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6; do
-  grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || bad "Depends does not name $lib"
+  grep -qxF -e "$lib" <<<"$names" || bad "Depends does not name $lib"
 done
 grep -q kvControls <<<"$depends" && bad "Depends names the package's own private libraries"
 

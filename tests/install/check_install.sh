@@ -95,7 +95,8 @@ mime)
   # A database of our entry alone, as a desktop builds it at install time.
   mkdir -p "$tmp/share/mime/packages"
   cp "$xml" "$tmp/share/mime/packages/"
-  update-mime-database "$tmp/share/mime" || bad "update-mime-database refuses the entry"
+  update-mime-database "$tmp/share/mime" >"$tmp/umd.txt" 2>&1 ||
+    { cat "$tmp/umd.txt" >&2; bad "update-mime-database refuses the entry"; }
   dirs=$tmp/share
   [ -f /usr/share/mime/mime.cache ] && dirs=$dirs:/usr/share
   printf 'Kv5220Ctl:2:%s:2026-12-13:10-00-00\r\n! DEVINFO\r\n' "$version" >"$tmp/bench-setup"
