@@ -100,7 +100,7 @@ std::string trendCsvLine(const TrendSample &sample, double elapsed) {
 }
 
 std::string isoUtcText(const UtcTime &t) {
-  char buffer[40];
+  char buffer[64]; // room for any 16-bit field values
   std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t.year},
                 unsigned{t.month}, unsigned{t.day}, unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second},
                 unsigned{t.millisecond});

@@ -19,7 +19,8 @@ double shownValue(double value, std::int32_t flags, double ohmsPerUnit, double h
   if (f.invalid) {
     return kTrendNoValue;
   }
-  return value * ohmsPerUnit / 1e3;
+  // Kilohms stay exactly what the label shows; megohms are scaled.
+  return ohmsPerUnit == 1e3 ? value : value * (ohmsPerUnit / 1e3);
 }
 
 } // namespace

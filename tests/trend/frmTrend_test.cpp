@@ -218,7 +218,8 @@ TEST(TrendWindow, TheChartAndTheFileGetTheReadingsTheMetersShow) {
     const auto f = split(lines[i + 1]);
     ASSERT_EQ(f.size(), 13u) << lines[i + 1];
     SCOPED_TRACE(lines[i + 1]);
-    EXPECT_EQ(f[1], QString::number(0.2 * static_cast<double>(i), 'f', 3).toStdString());
+    // Seconds since "Record..." was clicked, which came just after a tick.
+    EXPECT_EQ(f[1], QString::number(0.2 * static_cast<double>(i + 1), 'f', 3).toStdString());
     EXPECT_EQ(number(f[2]), shown[i].vdc);
     EXPECT_EQ(number(f[3]), shown[i].vrms);
     EXPECT_EQ(number(f[5]), shown[i].idc);
@@ -330,13 +331,16 @@ TEST(TrendWindow, AFileThatCannotBeWrittenStopsTheRecordingWithAMessage) {
     b.dialog.path = c.path;
     t.butRecord->click();
     EXPECT_FALSE(b.w.trendLog().isRecording());
-    ASSERT_EQ(b.f.boxes.shown.size(), 1u) << c.path;
-    EXPECT_NE(b.f.boxes.shown[0].text.find("could not start"), std::string::npos);
-    EXPECT_NE(b.f.boxes.shown[0].text.find(c.reason), std::string::npos) << b.f.boxes.shown[0].text;
+    // /dev/full exists: the overwrite question comes first.
+    ASSERT_EQ(b.f.boxes.shown.size(), c.path == "/dev/full" ? 2u : 1u) << c.path;
+    const std::string &text = b.f.boxes.shown.back().text;
+    EXPECT_NE(text.find("could not start"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     EXPECT_TRUE(t.statusText().startsWith("Recording could not start")) << t.statusText().toStdString();
     EXPECT_TRUE(t.butRecord->isEnabled());
+    const std::size_t shown = b.f.boxes.shown.size();
     b.tick();
-    EXPECT_EQ(b.f.boxes.shown.size(), 1u);
+    EXPECT_EQ(b.f.boxes.shown.size(), shown) << b.f.boxes.shown.back().text;
   }
 
   // The disk fills in the middle of a recording: the device under the open
