@@ -32,7 +32,7 @@ inline constexpr std::array<TrendQuantityInfo, kTrendQuantityCount> kTrendQuanti
 }};
 
 inline constexpr std::array<std::string_view, kTrendStripCount> kTrendStripTitles{"Voltage", "Current",
-                                                                                  "Resistance"};
+                                                                                  "Resistance and |Z|"};
 
 constexpr const TrendQuantityInfo &trendQuantity(std::size_t index) {
   return kTrendQuantities[index];

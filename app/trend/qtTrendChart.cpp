@@ -179,7 +179,9 @@ void TrendChartPainter::paintStrip(QPainter &painter, const Strip &strip, const 
   graph_.SetGraphRange(1, strip.range.min, strip.range.max - strip.range.min);
   graph_.SetGraphRange(2, strip.range.min, strip.range.max - strip.range.min);
   const auto step = static_cast<float>(span.gridStep);
-  graph_.SetAxisFormat(0, true, false, false, 0, 1, 1, 1, 6, 0, step, step);
+  // Tick marks and labels only under the bottom strip; the others show the
+  // time by their grid lines alone.
+  graph_.SetAxisFormat(0, true, false, false, 0, 1, withTimeLabels ? 1 : 0, 1, 6, 0, step, step);
   if (!withTimeLabels) {
     graph_.SetAxisTextFormat(0, kFormatNone, "", "", false, false, false, -1);
   } else if (span.seconds <= 60) {

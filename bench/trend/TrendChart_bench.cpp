@@ -73,6 +73,11 @@ void BM_DrawHour(benchmark::State &state) {
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
+  // A look at what was drawn: KV_TREND_PNG=/tmp/trend.png writes one per case.
+  if (const char *png = std::getenv("KV_TREND_PNG")) {
+    image.save(QString::fromLocal8Bit(png).replace(
+        ".png", QString("_%1_%2.png").arg(state.range(0)).arg(state.range(1))));
+  }
   std::size_t points = 0;
   for (const auto &s : chart.strips()) {
     points += s.points;

@@ -302,6 +302,9 @@ TEST(TrendWindow, ALostLinkPausesTheTrendAndTheFileAndLeavesOneGap) {
   // The chart shades the first gap: it lasted four ticks.
   t.resize(900, 600);
   const QImage image = t.picTrend->grab().toImage();
+  if (const char *png = std::getenv("KV_TREND_PNG")) {
+    t.grab().save(QString::fromLocal8Bit(png).replace(".png", "_gap.png"));
+  }
   const auto &strip = t.picTrend->chart().strips().at(0);
   const kv::TrendSample &gap = b.w.trendLog().buffer()[3];
   const double now = b.w.trendLog().now();
