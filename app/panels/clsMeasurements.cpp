@@ -128,22 +128,30 @@ void clsMeasurements::UpdateParameters(std::int32_t DeviceID) {
 
 void clsMeasurements::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate, bool IsIncreasedDisplayResolution,
                               double GeneratorFreq, bool IsSineWaveShape) {
+  MeterReadings shown;
   // 1. and 2. Failed reads leave the zeros the accessors start from, so a
   // lost connection lets every meter fall to zero.
   double first = 0, dcMin = 0, dcMax = 0;
   std::int32_t flags = 0;
   double voltageDc = 0, voltageAc = 0;
-  ReadVoltage(api_, DeviceID, averageVoltage_, first, dcMin, dcMax, voltageDc, voltageAc, flags);
+  shown.complete &=
+      ReadVoltage(api_, DeviceID, averageVoltage_, first, dcMin, dcMax, voltageDc, voltageAc, flags) == 0;
   pairs_[kVoltage].SetReadings(0, voltageDc, dcMin, dcMax, flags, IsIncreasedDisplayResolution);
   pairs_[kVoltage].SetReadings(1, voltageAc, 0.0, 0.0, flags, IsIncreasedDisplayResolution);
+  shown.voltageFlags = flags;
 
   double currentDc = 0, currentAc = 0;
-  ReadCurrent(api_, DeviceID, averageCurrent_, first, dcMin, dcMax, currentDc, currentAc, flags);
+  shown.complete &=
+      ReadCurrent(api_, DeviceID, averageCurrent_, first, dcMin, dcMax, currentDc, currentAc, flags) == 0;
   pairs_[kCurrent].SetReadings(0, currentDc, dcMin, dcMax, flags, IsIncreasedDisplayResolution);
   pairs_[kCurrent].SetReadings(1, currentAc, 0.0, 0.0, flags, IsIncreasedDisplayResolution);
+  shown.currentFlags = flags;
+  // The units the current meters had for this reading (the settings refresh
+  // below may change them for the next).
+  shown.currentInMicroamps = lowRangeReported_;
 
   // 3. to 5.
-  showImpedance(DeviceID, IsIncreasedDisplayResolution, GeneratorFreq, IsSineWaveShape);
+  showImpedance(DeviceID, IsIncreasedDisplayResolution, GeneratorFreq, IsSineWaveShape, shown);
 
   // 6.
   if (IsSettingsUpdate) {
@@ -153,15 +161,23 @@ void clsMeasurements::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate, bool
   // 7. The values as the meters show them, pinned ones included.
   emit Measurements(voltageDc, voltageAc, QStringLiteral("V"), currentDc, currentAc,
                     lowRangeReported_ ? QStringLiteral("uA") : QStringLiteral("mA"));
+  shown.voltageDc = voltageDc;
+  shown.voltageRms = voltageAc;
+  shown.currentDc = currentDc;
+  shown.currentRms = currentAc;
+  emit Readings(shown);
 }
 
 void clsMeasurements::showImpedance(std::int32_t DeviceID, bool IsIncreasedDisplayResolution, double GeneratorFreq,
-                                    bool IsSineWaveShape) {
+                                    bool IsSineWaveShape, MeterReadings &shown) {
   const measure::ReadingFormats formats = measure::readingFormats(IsIncreasedDisplayResolution, megohms_);
+  shown.ohmsPerUnit = formats.ohmsPerUnit;
 
   double dc = 0, averagedDc = 0;
   std::int32_t resistanceFlags = 0;
-  ReadResistance(api_, DeviceID, dc, averagedDc, resistanceFlags);
+  shown.complete &= ReadResistance(api_, DeviceID, dc, averagedDc, resistanceFlags) == 0;
+  shown.resistance = averageImpedance_ ? averagedDc : dc;
+  shown.resistanceFlags = resistanceFlags;
   if (const auto text =
           measure::valueReadingText(averageImpedance_ ? averagedDc : dc, resistanceFlags, formats)) {
     setLabel(labResistance_, *text);
@@ -169,11 +185,14 @@ void clsMeasurements::showImpedance(std::int32_t DeviceID, bool IsIncreasedDispl
 
   double magnitude = 0, phase = 0, averagedMagnitude = 0, averagedPhase = 0;
   std::int32_t magnitudeFlags = 0, phaseFlags = 0;
-  ReadImpedance(api_, DeviceID, magnitude, phase, averagedMagnitude, averagedPhase, magnitudeFlags, phaseFlags);
+  shown.complete &= ReadImpedance(api_, DeviceID, magnitude, phase, averagedMagnitude, averagedPhase, magnitudeFlags,
+                                  phaseFlags) == 0;
   if (averageImpedance_) {
     magnitude = averagedMagnitude;
     phase = averagedPhase;
   }
+  shown.impedance = magnitude;
+  shown.impedanceFlags = magnitudeFlags;
   if (const auto texts = measure::impedanceTexts(magnitude, phase, magnitudeFlags, phaseFlags, IsSineWaveShape,
                                                  GeneratorFreq, formats)) {
     setLabel(labImpedance_, texts->magnitude);

@@ -5,6 +5,7 @@
 #include "app/panels/PanelControls.h"
 #include "app/panels/clsLevelMeterPair.h"
 #include "app/settings/SettingsBlock.h"
+#include "app/trend/TrendReading.h"
 
 #include <QObject>
 #include <QString>
@@ -44,11 +45,14 @@ signals:
   void CurrentRangeChange(bool IsLowRange);
   void Measurements(double VoltageDC, double VoltageAC, const QString &VoltageUnits, double CurrentDC,
                     double CurrentAC, const QString &CurrentUnits);
+  // Every refresh: the readings as the meters and labels show them, with
+  // their flags (for the trend view and its recorder).
+  void Readings(const kv::MeterReadings &readings);
 
 private:
   void applyCurrentScales(bool lowRange);
   void showImpedance(std::int32_t DeviceID, bool IsIncreasedDisplayResolution, double GeneratorFreq,
-                     bool IsSineWaveShape);
+                     bool IsSineWaveShape, MeterReadings &shown);
   void refreshSettings(std::int32_t DeviceID);
 
   ApiSystem &api_;

@@ -14,6 +14,7 @@
 #include "app/settings/SettingsFile.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/DeviceInfo.h"
+#include "app/trend/TrendLog.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -48,6 +49,7 @@ class clsLineState;
 class clsMeasurements;
 class clsTerminals;
 class frmSplash;
+class frmTrend;
 class kvCheckBox;
 class kvFrame;
 class kvHotTrack;
@@ -178,6 +180,7 @@ public:
   QAction *mnuTechSupport = nullptr;
   QAction *mnuCheckUpdates = nullptr;
   QAction *mnuAbout = nullptr;
+  QAction *mnuTrend = nullptr;
 
 signals:
   // A refresh tick has run to its end (for tests and automation).
@@ -335,7 +338,19 @@ private:
   QPointer<frmSplash> splash_;
   QPointer<QWidget> debugWindow_;
 
-  // ---- secondary windows: debug, help, update check (frmMain_Windows.cpp)
+  // ---- secondary windows: debug, help, update check, trend (frmMain_Windows.cpp)
+public:
+  // The trend of the readings the refresh loop takes, and its window (null
+  // until first opened).
+  TrendLog &trendLog() { return trendLog_; }
+  frmTrend *trendWindow() const;
+  void OpenTrendWindow();
+
+private:
+  void StartTrend();
+  void TrendRecordingFailed();
+  TrendLog trendLog_;
+  QPointer<frmTrend> trendWindow_;
 };
 
 } // namespace kv

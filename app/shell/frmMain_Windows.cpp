@@ -1,14 +1,18 @@
 // The secondary windows the main window opens and closes: debug window,
-// help documents, update check.
+// help documents, update check, and the trend window with the trend it shows.
 #include "app/shell/frmMain.h"
 
 #include "app/diagnostics/frmDebug.h"
+#include "app/panels/clsMeasurements.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmVersionCheck.h"
+#include "app/trend/frmTrend.h"
 #include "app/update/UpdateServer.h"
+#include "app/utility/BigLibMessageBox.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace kv {
@@ -36,6 +40,9 @@ void frmMain::CloseSecondaryWindows() {
     debug->UnloadMe();
   }
   CloseCadenceEditor();
+  if (trendWindow_) {
+    trendWindow_->close();
+  }
   if (splash_) {
     splash_->close();
   }
@@ -73,6 +80,53 @@ void frmMain::CheckForUpdates() {
   kv::CheckForUpdates(this, request);
 }
 
-void frmMain::AddViewMenuExtras(QMenu *) {}
+void frmMain::AddViewMenuExtras(QMenu *view) {
+  view->addSeparator();
+  // F5 to F9 show the pages; Ctrl+O, Ctrl+S and Ctrl+N belong to the File menu.
+  mnuTrend = view->addAction("&Trend...");
+  mnuTrend->setObjectName("mnuTrend");
+  mnuTrend->setShortcut(QKeySequence("Ctrl+T"));
+  connect(mnuTrend, &QAction::triggered, this, &frmMain::OpenTrendWindow);
+  StartTrend();
+}
+
+// The trend takes what every refresh reads while the link is up; a refresh
+// without the link (including the one that lets the meters fall to zero when
+// it is lost) adds a gap instead.
+void frmMain::StartTrend() {
+  connect(measurements_.get(), &clsMeasurements::Readings, this, [this](const MeterReadings &readings) {
+    if (deviceInfo_.Connected && !trendLog_.addReadings(readings)) {
+      TrendRecordingFailed();
+    }
+  });
+  connect(this, &frmMain::TickDone, this, [this] {
+    if (!deviceInfo_.Connected && !trendLog_.addLinkLost()) {
+      TrendRecordingFailed();
+    }
+    if (trendWindow_) {
+      trendWindow_->Refresh();
+    }
+  });
+}
+
+void frmMain::TrendRecordingFailed() {
+  if (trendWindow_) {
+    trendWindow_->Refresh();
+  }
+  messageBox().show(MsgBoxIcon::Critical, MsgBoxButtons::Ok, appInfo_.Title,
+                    frmTrend::recordingFailedText(trendLog_));
+}
+
+frmTrend *frmMain::trendWindow() const { return trendWindow_.data(); }
+
+void frmMain::OpenTrendWindow() {
+  if (!trendWindow_) {
+    trendWindow_ = new frmTrend(trendLog_, world_.bigLib(), world_.messageBox(), this);
+  }
+  trendWindow_->show();
+  trendWindow_->raise();
+  trendWindow_->activateWindow();
+  trendWindow_->Refresh();
+}
 
 } // namespace kv
