@@ -112,6 +112,10 @@ void TickRepaint(benchmark::State &state) {
   kv::frmMain &w = *p.window;
   w.timSystem().stop();
   w.resize(1024, 740);
+  // The Capture page once, so that its picture has the size the user sees;
+  // then the General page with the meters in front.
+  w.ShowPage(5);
+  QApplication::processEvents();
   w.ShowPage(1);
   for (int i = 0; i < 5; ++i) {
     w.timSystem_Timer();
@@ -136,6 +140,8 @@ void TickRepaint(benchmark::State &state) {
   }
   state.counters["meters_painted"] = static_cast<double>(w.lmMeasure[0]->FramesPainted());
   state.counters["samples"] = 4092;
+  state.counters["graph_px"] = w.picCapture->width() * w.picCapture->height();
+  state.counters["meters_visible"] = w.lmMeasure[0]->isVisible() ? 1 : 0;
 }
 BENCHMARK(TickRepaint)->ArgName("new_capture")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,10 @@ struct FaultCase {
   std::vector<const char *> errorsSay;
   // What the notice boxes say (every text in some box).
   std::vector<const char *> boxesSay;
+  // The longest the window's event loop may stand still in one tick; 0 where
+  // only the silence limit bounds it (every read of a tick is answered late,
+  // and the reads of a tick run one after another on the window's thread).
+  int stallLimitMs = 1000;
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
@@ -103,11 +107,12 @@ const FaultCase kFaultCases[] = {
      {}},
     {"DelayNearTheTimeOut",
      [](kvsim::Simulator &s) { s.setFaults(faults([](auto &f) { f.delayMs = 150; })); },
-     3,
+     2,
      false,
      false,
      {},
-     {}},
+     {},
+     0},
     {"PowerUpAndErrorNoticesAtRandomTimes",
      nullptr, // started by the test: RandomNotices
      26,
@@ -166,6 +171,9 @@ TEST_P(Fault, TheProgramKeepsRunningSaysWhatHappenedAndRecovers) {
                   << kvtest::tickBoundMs(t.frames) << " ms)";
   }
   ::testing::Test::RecordProperty("longest_tick_ms", static_cast<int>(b.longestTickMs()));
+  if (c.stallLimitMs > 0) {
+    EXPECT_LE(b.longestTickMs(), c.stallLimitMs);
+  }
 
   // The fault ends; a closed connection is opened again by the user.
   b.sim().setFaults({});
