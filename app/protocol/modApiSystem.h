@@ -103,6 +103,9 @@ private:
                               std::int32_t registerNumber, SetOperator op, const ParameterList &params,
                               const std::string &expectedSignature, const char *name,
                               ParameterList *responseParams);
+  // True (and the connection closed) when the transport has closed the port
+  // because the device went away.
+  bool closeIfPortGone(std::int32_t deviceId);
   void storeAsyncFrame(std::int32_t deviceId, DeviceRow &r);
 
   CommLog &log_;

@@ -26,7 +26,7 @@ std::int32_t ApiSystem::runTransaction(std::int32_t deviceId, bool sendNow, Comm
   }
   // Only an open connection runs transactions: a closed ID may still hold the
   // port of a failed opening, and nothing may be sent to it.
-  if (!IsDeviceOpen(deviceId)) {
+  if (!IsDeviceOpen(deviceId) || closeIfPortGone(deviceId)) {
     return rc::InvalidDevice;
   }
   const std::string reg = std::to_string(registerNumber);
@@ -57,6 +57,20 @@ std::int32_t ApiSystem::runTransaction(std::int32_t deviceId, bool sendNow, Comm
   return rc::Ok;
 }
 
+bool ApiSystem::closeIfPortGone(std::int32_t deviceId) {
+  // The port error that closed the port is queued already; the connection
+  // ends with it, so the transactions still to come in this refresh return at
+  // once instead of each queueing "port is not open" over the cause.
+  bool portOpen = false;
+  std::string portName, settings;
+  transport_.GetPortInfo(deviceId, portOpen, portName, settings);
+  if (portOpen) {
+    return false;
+  }
+  row(deviceId)->IsOpen = false;
+  return true;
+}
+
 std::int32_t ApiSystem::CommandGet(std::int32_t deviceId, bool sendNow, std::int32_t registerNumber,
                                    const std::string &expectedSignature, ParameterList &params) {
   return runTransaction(deviceId, sendNow, CommandKind::Get, registerNumber, SetOperator::Assign,
@@ -76,7 +90,7 @@ std::int32_t ApiSystem::CommandDo(std::int32_t deviceId, bool sendNow, std::int3
 }
 
 std::int32_t ApiSystem::SendQueuedCommands(std::int32_t deviceId) {
-  if (!IsDeviceOpen(deviceId)) {
+  if (!IsDeviceOpen(deviceId) || closeIfPortGone(deviceId)) {
     return rc::InvalidDevice;
   }
   const PendingFrame &frame = row(deviceId)->frame;

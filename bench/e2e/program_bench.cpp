@@ -1,0 +1,282 @@
+// What the whole program costs the user's machine, on the simulated
+// instrument (the refresh loop's CPU share is bench_refresh's):
+//   TickRepaint     one tick's repaint of the four meters and of the capture
+//                   graph holding 4,092 samples (a kept capture, and a new one)
+//   StartUp         from starting the process to the window connected and to
+//                   its first refresh tick (this program run again as a child
+//                   that builds the program's world and window as main does;
+//                   there is no splash on that path)
+//   MemoryWithDebugLog  resident size while the real 200 ms timer refreshes
+//                   with the debug window's live log open, at a checkpoint a
+//                   fifth of the way in and at the end, and the growth between
+// KV_BENCH_MEMORY_SECONDS sets the memory run (default 20; 600 for ten minutes).
+#include "app/graphs/clsCaptureGraph.h"
+#include "app/shell/AppInfo.h"
+#include "app/shell/AppWorld.h"
+#include "app/shell/frmMain.h"
+#include "app/utility/BigLibMessageBox.h"
+#include "controls/controls2/kvTabStrip.h"
+#include "controls/levelmeter/kvLevelMeter.h"
+#include "registers/CaptureFrames.h"
+#include "sim/Simulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class SilentBoxes : public kv::BigLibMessageBox {
+public:
+  kv::MsgBoxAnswer show(kv::MsgBoxIcon, kv::MsgBoxButtons, const std::string &, const std::string &) override {
+    return kv::MsgBoxAnswer::Ok;
+  }
+};
+
+int envSeconds(const char *name, int fallback) {
+  const char *text = std::getenv(name);
+  const int seconds = text != nullptr ? std::atoi(text) : fallback;
+  return seconds > 0 ? seconds : fallback;
+}
+
+// The program's world and window on one simulated instrument at "COM: 1".
+struct Program {
+  explicit Program(bool paceWire) {
+    QStandardPaths::setTestModeEnabled(true);
+    kvsim::SimulatorOptions simOptions;
+    simOptions.faults.paceWire = paceWire;
+    sim = std::make_unique<kvsim::Simulator>(simOptions);
+    sim->start(&error);
+    kv::AppOptions options;
+    options.iniPath = dir.filePath("Kv5220Ctl.ini").toStdString();
+    options.systemPorts = false;
+    world = std::make_unique<kv::AppWorld>(options);
+    world->setMessageBox(&boxes);
+    world->ports().setOverride(1, sim->slavePath());
+    info.SettingsFilePath = dir.filePath("Settings.dat").toStdString();
+    window = std::make_unique<kv::frmMain>(*world, info);
+    window->Startup(options.iniPath);
+  }
+  ~Program() {
+    window.reset();
+    world.reset();
+    sim->stop();
+  }
+  bool connected() const { return window->deviceInfo().Connected; }
+
+  QTemporaryDir dir;
+  std::string error;
+  SilentBoxes boxes;
+  kv::AppInfo info;
+  std::unique_ptr<kvsim::Simulator> sim;
+  std::unique_ptr<kv::AppWorld> world;
+  std::unique_ptr<kv::frmMain> window;
+};
+
+// Ringing of 85 V peak at 20 Hz on -48 V, the current leading it, 4,092 samples.
+std::vector<std::uint8_t> ringingCapture(int salt) {
+  kvtest::CaptureFrameFields f;
+  f.number = static_cast<std::uint8_t>(salt);
+  f.rateK = 4;
+  constexpr int kSamples = 4092;
+  f.fromTrigger = kSamples - kSamples / 5;
+  for (int i = 0; i < kSamples; ++i) {
+    const double t = i / 4000.0 + salt * 1e-4;
+    f.samples.push_back({static_cast<std::int16_t>(std::lround((-48 + 85 * std::sin(2 * M_PI * 20 * t)) * 32)),
+                         static_cast<std::int16_t>(std::lround(12 * std::cos(2 * M_PI * 20 * t) * 256))});
+  }
+  return kvtest::captureFrame(f);
+}
+
+// state.range(0): 0 the capture is kept, 1 a new capture arrives every tick.
+void TickRepaint(benchmark::State &state) {
+  Program p(false);
+  if (!p.connected()) {
+    state.SkipWithError(("not connected: " + p.error).c_str());
+    return;
+  }
+  kv::frmMain &w = *p.window;
+  w.timSystem().stop();
+  w.resize(1024, 740);
+  // The Capture page once, so that its picture has the size the user sees;
+  // then the General page with the meters in front.
+  w.ShowPage(5);
+  QApplication::processEvents();
+  w.ShowPage(1);
+  for (int i = 0; i < 5; ++i) {
+    w.timSystem_Timer();
+  }
+  QApplication::processEvents();
+  const std::vector<std::uint8_t> blocks[2] = {ringingCapture(1), ringingCapture(2)};
+  w.captureGraph().ProcessCapture(w.DeviceID(), blocks[0]);
+  w.captureGraph().Redraw();
+  const bool newCapture = state.range(0) != 0;
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    // New readings on every meter, as a refresh tick brings them.
+    for (std::size_t k = 0; k < w.lmMeasure.size(); ++k) {
+      w.lmMeasure[k]->LevelMeter(1)->LevelDisplay(2)->setLevel(-40.0 + (n % 7) + static_cast<double>(k));
+      w.lmMeasure[k]->repaint();
+    }
+    if (newCapture) {
+      w.captureGraph().ProcessCapture(w.DeviceID(), blocks[n % 2]);
+    }
+    w.captureGraph().Redraw();
+  }
+  state.counters["meters_painted"] = static_cast<double>(w.lmMeasure[0]->FramesPainted());
+  state.counters["samples"] = 4092;
+  state.counters["graph_px"] = w.picCapture->width() * w.picCapture->height();
+  state.counters["meters_visible"] = w.lmMeasure[0]->isVisible() ? 1 : 0;
+}
+BENCHMARK(TickRepaint)->ArgName("new_capture")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- start-up: this program run again as a child
+
+double sinceStartS(const std::chrono::steady_clock::time_point &t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int startupChild(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir dir;
+  kv::AppOptions options;
+  options.simulate = true;
+  options.systemPorts = false;
+  options.iniPath = dir.filePath("Kv5220Ctl.ini").toStdString();
+  kv::AppWorld world(options);
+  SilentBoxes boxes;
+  world.setMessageBox(&boxes);
+  std::string error;
+  if (!world.startSimulator(error)) {
+    std::printf("FAILED %s\n", error.c_str());
+    return 1;
+  }
+  kv::AppInfo info;
+  info.SettingsFilePath = dir.filePath("Settings.dat").toStdString();
+  kv::frmMain window(world, info);
+  QObject::connect(&window, &kv::frmMain::TickDone, [] {
+    std::printf("REFRESHING\n");
+    std::fflush(stdout);
+    std::_Exit(0); // what comes after is no part of starting
+  });
+  window.Startup(world.iniPath());
+  std::printf(window.deviceInfo().Connected ? "CONNECTED\n" : "FAILED not connected\n");
+  std::fflush(stdout);
+  return QApplication::exec();
+}
+
+void StartUp(benchmark::State &state) {
+  double connected = 0;
+  double refreshing = 0;
+  for (auto _ : state) {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({"--startup-child"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    const auto t0 = std::chrono::steady_clock::now();
+    child.start();
+    double toConnected = 0;
+    double toRefreshing = 0;
+    QByteArray out;
+    while (toRefreshing == 0 && child.waitForReadyRead(10000)) {
+      out += child.readAll();
+      if (toConnected == 0 && out.contains("CONNECTED")) {
+        toConnected = sinceStartS(t0);
+      }
+      if (out.contains("REFRESHING")) {
+        toRefreshing = sinceStartS(t0);
+      }
+      if (out.contains("FAILED")) {
+        break;
+      }
+    }
+    child.waitForFinished(5000);
+    if (toRefreshing == 0 || toConnected == 0) {
+      state.SkipWithError(("the child did not start: " + out.toStdString()).c_str());
+      return;
+    }
+    state.SetIterationTime(toRefreshing);
+    connected += toConnected;
+    refreshing += toRefreshing;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["to_connected_s"] = connected / n;
+  state.counters["to_first_tick_s"] = refreshing / n;
+}
+BENCHMARK(StartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// ---- memory
+
+double residentMiB() {
+  long pages = 0, resident = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void MemoryWithDebugLog(benchmark::State &state) {
+  Program p(true);
+  if (!p.connected()) {
+    state.SkipWithError(("not connected: " + p.error).c_str());
+    return;
+  }
+  kv::frmMain &w = *p.window;
+  QApplication::setActiveWindow(&w);
+  w.tabMain->setFocus();
+  QTest::keyClicks(w.tabMain, "plimsk");
+  QTest::keyClick(w.tabMain, Qt::Key_Return);
+  QWidget *debug = w.debugWindow();
+  if (debug == nullptr) {
+    state.SkipWithError("the debug window did not open");
+    return;
+  }
+  if (auto *views = debug->findChild<QListWidget *>("lstViews")) {
+    views->setCurrentRow(2); // Communication: the live log
+  }
+  const int seconds = envSeconds("KV_BENCH_MEMORY_SECONDS", 20);
+  for (auto _ : state) {
+    double atCheckpoint = 0;
+    QTimer::singleShot(seconds * 1000 / 5, qApp, [&] { atCheckpoint = residentMiB(); });
+    QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    const double atEnd = residentMiB();
+    state.counters["rss_checkpoint_MiB"] = atCheckpoint;
+    state.counters["rss_end_MiB"] = atEnd;
+    state.counters["growth_MiB"] = atEnd - atCheckpoint;
+    state.counters["seconds"] = seconds;
+  }
+  w.timSystem().stop();
+}
+BENCHMARK(MemoryWithDebugLog)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc > 1 && std::string(argv[1]) == "--startup-child") {
+    return startupChild(argc, argv);
+  }
+  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
