@@ -348,7 +348,6 @@ public:
 
 private:
   void StartTrend();
-  void TrendRecordingFailed();
   TrendLog trendLog_;
   QPointer<frmTrend> trendWindow_;
 };

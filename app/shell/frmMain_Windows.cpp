@@ -92,29 +92,26 @@ void frmMain::AddViewMenuExtras(QMenu *view) {
 
 // The trend takes what every refresh reads while the link is up; a refresh
 // without the link (including the one that lets the meters fall to zero when
-// it is lost) adds a gap instead.
+// it is lost) adds a gap instead. A recording that fails is reported when the
+// tick is over, not in the middle of the panels' refresh.
 void frmMain::StartTrend() {
   connect(measurements_.get(), &clsMeasurements::Readings, this, [this](const MeterReadings &readings) {
-    if (deviceInfo_.Connected && !trendLog_.addReadings(readings)) {
-      TrendRecordingFailed();
+    if (deviceInfo_.Connected) {
+      trendLog_.addReadings(readings);
     }
   });
   connect(this, &frmMain::TickDone, this, [this] {
-    if (!deviceInfo_.Connected && !trendLog_.addLinkLost()) {
-      TrendRecordingFailed();
+    if (!deviceInfo_.Connected) {
+      trendLog_.addLinkLost();
     }
     if (trendWindow_) {
       trendWindow_->Refresh();
     }
+    if (trendLog_.takeRecordingFailure()) {
+      messageBox().show(MsgBoxIcon::Critical, MsgBoxButtons::Ok, appInfo_.Title,
+                        frmTrend::recordingFailedText(trendLog_));
+    }
   });
-}
-
-void frmMain::TrendRecordingFailed() {
-  if (trendWindow_) {
-    trendWindow_->Refresh();
-  }
-  messageBox().show(MsgBoxIcon::Critical, MsgBoxButtons::Ok, appInfo_.Title,
-                    frmTrend::recordingFailedText(trendLog_));
 }
 
 frmTrend *frmMain::trendWindow() const { return trendWindow_.data(); }

@@ -91,13 +91,18 @@ bool TrendLog::record(const TrendSample &sample) {
   if (!recorder_.isOpen()) {
     return true;
   }
-  return recorder_.writeLine(trendCsvLine(sample, sample.time - recordingStart_));
+  if (!recorder_.writeLine(trendCsvLine(sample, sample.time - recordingStart_))) {
+    failureUnreported_ = true;
+    return false;
+  }
+  return true;
 }
 
 bool TrendLog::startRecording(const std::string &path) {
   recorder_.close();
   recordingStart_ = clockSeconds();
   recordedGap_ = false;
+  failureUnreported_ = false;
   return recorder_.open(path, trendCsvHeader());
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace kv {
 
@@ -50,6 +51,9 @@ public:
   std::size_t recordedLines() const { return recorder_.lines(); }
   // Why the last recording stopped or did not start; empty if it did not fail.
   const std::string &recordingError() const { return recorder_.error(); }
+  // True once after a write failure stopped the recording, so the failure is
+  // reported once, when the refresh that met it is over.
+  bool takeRecordingFailure() { return std::exchange(failureUnreported_, false); }
 
 private:
   double clockSeconds();
@@ -68,6 +72,7 @@ private:
   TrendRecorder recorder_;
   double recordingStart_ = 0;
   bool recordedGap_ = false;
+  bool failureUnreported_ = false;
 };
 
 } // namespace kv
