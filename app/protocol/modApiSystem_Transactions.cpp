@@ -61,10 +61,7 @@ bool ApiSystem::closeIfPortGone(std::int32_t deviceId) {
   // The port error that closed the port is queued already; the connection
   // ends with it, so the transactions still to come in this refresh return at
   // once instead of each queueing "port is not open" over the cause.
-  bool portOpen = false;
-  std::string portName, settings;
-  transport_.GetPortInfo(deviceId, portOpen, portName, settings);
-  if (portOpen) {
+  if (!transport_.PortGone(deviceId)) {
     return false;
   }
   row(deviceId)->IsOpen = false;

@@ -351,6 +351,7 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
   rec->fd = fd;
   rec->devicePath = path;
   rec->IsOpen = true;
+  rec->Gone = false;
   return rc::Ok;
 }
 
@@ -360,7 +361,15 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
 void CommTransport::closeIfGone(std::int32_t deviceId, int err) {
   if (err == EIO || err == ENXIO || err == ENODEV) {
     ClosePort(deviceId);
+    if (PortRecord *rec = rowFor(deviceId)) {
+      rec->Gone = true;
+    }
   }
+}
+
+bool CommTransport::PortGone(std::int32_t deviceId) const {
+  const PortRecord *rec = record(deviceId);
+  return rec != nullptr && rec->Gone;
 }
 
 void CommTransport::ClosePort(std::int32_t deviceId) {

@@ -31,6 +31,7 @@ struct PortRecord {
   int fd = -1; // the port in use (the role of the port control); -1 when closed
   std::string devicePath;
   SavedTerminalPtr saved; // the device's own settings, restored on close
+  bool Gone = false;      // closed because the device went away, until opened again
 };
 
 class CommTransport {
@@ -51,6 +52,9 @@ public:
   std::int32_t OpenPort(std::int32_t deviceId, const std::string &portName);
   void ClosePort(std::int32_t deviceId);
   void closeIfGone(std::int32_t deviceId, int err);
+  // True when the port was closed because the device went away (hung up,
+  // unplugged) and has not been opened since.
+  bool PortGone(std::int32_t deviceId) const;
   void GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string &portName, std::string &settings) const;
   std::int32_t WriteText(std::int32_t deviceId, const std::string &text);
   // Copies at most `room` waiting bytes into buffer[offset...]; count 0 when none wait.
