@@ -14,6 +14,58 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+// The program's options, declared once for both ways of starting.
+struct CommandLine {
+  const QCommandLineOption simulate{"simulate", "Start the simulated KV-5220 and offer it as a serial port."};
+  const QCommandLineOption simulateIfNoPort{
+      "simulate-if-no-port",
+      "Start the simulated KV-5220 unless a configured port or a USB serial adapter can be opened."};
+  const QCommandLineOption ini{"ini", "Use this INI file instead of the one in the configuration folder.",
+                               "file"};
+  const QCommandLineOption screenshot{"screenshot",
+                                      "Save a picture of the main window to this file and quit.", "file"};
+  const QCommandLineOption page{"page",
+                                "Show this page first: 1 General, 2 Terminal Configuration, 3 Settings, "
+                                "4 Input / Output, 5 Capture, 6 Connection.",
+                                "n"};
+
+  void declare(QCommandLineParser &parser) const {
+    parser.setApplicationDescription("Control software for the KV-5220 ringing-signal generator.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({simulate, simulateIfNoPort, ini, screenshot, page});
+    parser.addPositionalArgument("file", "A settings file (.dat) to open once connected.", "[file]");
+  }
+};
+
+void nameApplication() {
+  QCoreApplication::setOrganizationName(kv::kCompanyName);
+  QCoreApplication::setApplicationName(kv::kApplicationName);
+  QCoreApplication::setApplicationVersion(QString::fromStdString(kv::ProgramVersionText()));
+}
+
+// --help and --version only print, so they must work where no display can be
+// opened (a terminal over ssh, a package check): a window application would
+// abort there before it ever read its arguments.
+bool asksOnlyForText(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--") {
+      break;
+    }
+    if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+        arg == "--version") {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
 #ifdef SIGXFSZ
@@ -21,40 +73,36 @@ int main(int argc, char **argv) {
   // instead of ending the program with the user's work in it.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  const CommandLine commandLine;
+  if (asksOnlyForText(argc, argv)) {
+    QCoreApplication textOnly(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    commandLine.declare(parser);
+    parser.process(textOnly); // prints and exits
+    return 0;
+  }
   QApplication app(argc, argv);
-  QApplication::setOrganizationName(kv::kCompanyName);
-  QApplication::setApplicationName(kv::kApplicationName);
+  nameApplication();
   QApplication::setApplicationDisplayName("Kv5220Ctl");
-  QApplication::setApplicationVersion(QString::fromStdString(kv::ProgramVersionText()));
   // Matches the installed .desktop entry, so desktops show its icon and name for the window.
   QGuiApplication::setDesktopFileName("com.korvella.kv5220ctl");
 
   QCommandLineParser parser;
-  parser.setApplicationDescription("Control software for the KV-5220 ringing-signal generator.");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption simulate("simulate", "Start the simulated KV-5220 and offer it as a serial port.");
-  const QCommandLineOption simulateIfNoPort(
-      "simulate-if-no-port",
-      "Start the simulated KV-5220 unless a configured port or a USB serial adapter can be opened.");
-  const QCommandLineOption ini("ini", "Use this INI file instead of the one in the configuration folder.",
-                               "file");
-  const QCommandLineOption screenshot("screenshot",
-                                      "Save a picture of the main window to this file and quit.", "file");
-  const QCommandLineOption page("page",
-                                "Show this page first: 1 General, 2 Terminal Configuration, 3 Settings, "
-                                "4 Input / Output, 5 Capture, 6 Connection.",
-                                "n");
-  parser.addOptions({simulate, simulateIfNoPort, ini, screenshot, page});
-  parser.addPositionalArgument("file", "A settings file (.dat) to open once connected.", "[file]");
+  commandLine.declare(parser);
   parser.process(app);
+  const QCommandLineOption &simulate = commandLine.simulate;
+  const QCommandLineOption &simulateIfNoPort = commandLine.simulateIfNoPort;
+  const QCommandLineOption &ini = commandLine.ini;
+  const QCommandLineOption &screenshot = commandLine.screenshot;
+  const QCommandLineOption &page = commandLine.page;
   int firstPage = 0;
   if (parser.isSet(page)) {
     bool ok = false;
     firstPage = parser.value(page).toInt(&ok);
     if (!ok || firstPage < 1 || firstPage > kv::frmMain::kPageCount) {
-      std::fprintf(stderr, "Kv5220Ctl: --page takes a page number from 1 to %d, not \"%s\".\n", kv::frmMain::kPageCount,
-                   qPrintable(parser.value(page)));
+      std::fprintf(stderr, "Kv5220Ctl: --page takes a page number from 1 to %d, not \"%s\".\n",
+                   kv::frmMain::kPageCount, qPrintable(parser.value(page)));
       return 2;
     }
   }

@@ -41,6 +41,9 @@ programs)
     out=$("$tmp/moved/bin/$p" --version 2>"$tmp/err.txt") || bad "$p --version failed: $out $(cat "$tmp/err.txt")"
     [ "$out" = "$p $version" ] || bad "$p --version says '$out', not '$p $version'"
   done
+  # In a terminal with no display at all (ssh, a package check) the texts still print.
+  out=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$tmp/moved/bin/Kv5220Ctl" --version 2>&1) ||
+    bad "Kv5220Ctl --version without a display failed: $out"
   help=$("$tmp/moved/bin/Kv5220Ctl" --help 2>&1)
   for o in --simulate --simulate-if-no-port --ini --screenshot --page '\[file\]'; do
     grep -q -e "$o" <<<"$help" || bad "Kv5220Ctl --help does not list $o"
