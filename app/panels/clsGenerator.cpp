@@ -1,5 +1,6 @@
 #include "app/panels/clsGenerator.h"
 
+#include "app/panels/PanelLists.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/registers/GeneratorDisplay.h"
 #include "app/registers/modApiRingGenerator.h"
@@ -19,17 +20,7 @@ namespace {
 
 constexpr std::size_t kSequenceChunk = 128;
 
-// The lists as the settings rules of modMisc see them.
-class ComboListCode final : public ListCodeControl {
-public:
-  explicit ComboListCode(kvComboBox *box) : box_(box) {}
-  std::string Tag() const override { return box_->Tag().toStdString(); }
-  std::int32_t ListCount() const override { return box_->ListBoxCtrl()->ItemCount(); }
-  void SelectListPosition(std::int32_t position) override { box_->setListIndex(position); }
-
-private:
-  kvComboBox *box_;
-};
+using panellists::ComboListCode;
 
 void selectListCode(kvComboBox *box, std::int32_t code) {
   if (box == nullptr) {
@@ -51,13 +42,17 @@ void fillList(kvComboBox *box, std::initializer_list<const char *> entries) {
 }
 
 // The code of the selected entry: its position minus one (-2 with none selected).
-std::int32_t selectedCode(const kvComboBox *box) { return box != nullptr ? box->ListIndex() - 1 : -2; }
+std::int32_t selectedCode(const kvComboBox *box) {
+  return box != nullptr ? box->ListIndex() - 1 : -2;
+}
 
 double boxValue(const SettingBox *box) {
   return box != nullptr ? TextToDouble(box->text().toLatin1().toStdString()) : 0.0;
 }
 
-std::string boxText(const SettingBox *box) { return box != nullptr ? box->text().toLatin1().toStdString() : ""; }
+std::string boxText(const SettingBox *box) {
+  return box != nullptr ? box->text().toLatin1().toStdString() : "";
+}
 
 void showInBox(SettingBox *box, double value, const char *pattern) {
   if (box == nullptr || box->IsBeingEdited()) {
@@ -69,7 +64,9 @@ void showInBox(SettingBox *box, double value, const char *pattern) {
   }
 }
 
-QColor qcolour(const StateColour &c) { return QColor(c.r, c.g, c.b); }
+QColor qcolour(const StateColour &c) {
+  return QColor(c.r, c.g, c.b);
+}
 
 } // namespace
 
@@ -123,7 +120,8 @@ void clsGenerator::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
   bool off = false;
   GetGeneratorState(api_, DeviceID, generatorState, clip, lowVoltage, off);
 
-  const GeneratorStateDisplay shown = DescribeGeneratorState(sequencerState, generatorState, clip, lowVoltage, off);
+  const GeneratorStateDisplay shown =
+      DescribeGeneratorState(sequencerState, generatorState, clip, lowVoltage, off);
   if (labOperatingState_ != nullptr) {
     const QString text = QString::fromLatin1(shown.text);
     if (labOperatingState_->Text() != text) {
@@ -186,7 +184,8 @@ void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
 }
 
 void clsGenerator::UpdateStartEndPhase(std::int32_t DeviceID) {
-  SetPhaseSettings(api_, DeviceID, boxValue(txtStartPhase_), boxValue(txtEndPhase_), selectedCode(cmbTurnOffMode_));
+  SetPhaseSettings(api_, DeviceID, boxValue(txtStartPhase_), boxValue(txtEndPhase_),
+                   selectedCode(cmbTurnOffMode_));
 }
 
 void clsGenerator::UpdateWaveshape(std::int32_t DeviceID) {
@@ -274,7 +273,9 @@ void clsGenerator::File_Save(SettingsBlockOut &block) const {
   block.Decimal("AC", boxText(txtAcLevel_));
   block.Decimal("StartPhase", boxText(txtStartPhase_));
   block.Decimal("EndPhase", boxText(txtEndPhase_));
-  const auto position = [](const kvComboBox *box) { return box != nullptr ? std::max(box->ListIndex(), 0) : 0; };
+  const auto position = [](const kvComboBox *box) {
+    return box != nullptr ? std::max(box->ListIndex(), 0) : 0;
+  };
   block.ListPosition("LevelMode", position(cmbLevelMode_));
   block.ListPosition("Waveshape", position(cmbWaveShape_));
   block.ListPosition("OffMode", position(cmbTurnOffMode_));

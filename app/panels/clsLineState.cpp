@@ -1,5 +1,6 @@
 #include "app/panels/clsLineState.h"
 
+#include "app/panels/PanelLists.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/registers/OffHookAction.h"
 #include "app/registers/modApiRingGenerator.h"
@@ -13,17 +14,7 @@ namespace kv {
 
 namespace {
 
-// The action list as the settings helpers select entries in it.
-class ComboListCode : public ListCodeControl {
-public:
-  explicit ComboListCode(kvComboBox *box) : box_(box) {}
-  std::string Tag() const override { return box_->Tag().toStdString(); }
-  std::int32_t ListCount() const override { return box_->ListBoxCtrl()->ItemCount(); }
-  void SelectListPosition(std::int32_t position) override { box_->setListIndex(position); }
-
-private:
-  kvComboBox *box_;
-};
+using panellists::ComboListCode;
 
 void selectActionCode(kvComboBox *list, std::int32_t listCode) {
   if (list != nullptr) {
@@ -32,7 +23,9 @@ void selectActionCode(kvComboBox *list, std::int32_t listCode) {
   }
 }
 
-std::string boxText(const SettingBox *box) { return box ? box->text().toStdString() : std::string(); }
+std::string boxText(const SettingBox *box) {
+  return box ? box->text().toStdString() : std::string();
+}
 
 void setUnlessEdited(SettingBox *box, double value, const char *pattern) {
   if (box != nullptr && !box->IsBeingEdited()) {
@@ -87,9 +80,9 @@ void clsLineState::SetAction(std::int32_t DeviceID, std::int32_t ActionCode) {
 }
 
 void clsLineState::UpdateParameters(std::int32_t DeviceID) {
-  SetHookDetectSettings(api_, DeviceID, TextToDouble(boxText(txtIthreshold_)), TextToDouble(boxText(txtZthreshold_)),
-                        TextToLong(boxText(txtIdelay_)), TextToLong(boxText(txtZdelay_)),
-                        TextToLong(boxText(txtBlindTime_)));
+  SetHookDetectSettings(api_, DeviceID, TextToDouble(boxText(txtIthreshold_)),
+                        TextToDouble(boxText(txtZthreshold_)), TextToLong(boxText(txtIdelay_)),
+                        TextToLong(boxText(txtZdelay_)), TextToLong(boxText(txtBlindTime_)));
 }
 
 void clsLineState::CurrentRangeChange(bool IsLowCurrentRange) {
@@ -129,8 +122,8 @@ void clsLineState::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
   // 4.
   double currentThreshold = 0, resistanceThreshold = 0;
   std::int32_t currentDelay = 0, ringingCycles = 0, blindTime = 0;
-  if (GetHookDetectSettings(api_, DeviceID, currentThreshold, resistanceThreshold, currentDelay, ringingCycles,
-                            blindTime) != 0) {
+  if (GetHookDetectSettings(api_, DeviceID, currentThreshold, resistanceThreshold, currentDelay,
+                            ringingCycles, blindTime) != 0) {
     return;
   }
   if (txtIthreshold_ != nullptr && txtIthreshold_->isEnabled()) {

@@ -91,27 +91,22 @@ int main(int argc, char **argv) {
   QCommandLineParser parser;
   commandLine.declare(parser);
   parser.process(app);
-  const QCommandLineOption &simulate = commandLine.simulate;
-  const QCommandLineOption &simulateIfNoPort = commandLine.simulateIfNoPort;
-  const QCommandLineOption &ini = commandLine.ini;
-  const QCommandLineOption &screenshot = commandLine.screenshot;
-  const QCommandLineOption &page = commandLine.page;
   int firstPage = 0;
-  if (parser.isSet(page)) {
+  if (parser.isSet(commandLine.page)) {
     bool ok = false;
-    firstPage = parser.value(page).toInt(&ok);
+    firstPage = parser.value(commandLine.page).toInt(&ok);
     if (!ok || firstPage < 1 || firstPage > kv::frmMain::kPageCount) {
       std::fprintf(stderr, "Kv5220Ctl: --page takes a page number from 1 to %d, not \"%s\".\n",
-                   kv::frmMain::kPageCount, qPrintable(parser.value(page)));
+                   kv::frmMain::kPageCount, qPrintable(parser.value(commandLine.page)));
       return 2;
     }
   }
 
   // 1. - 2. The communication log and the utility library live in the world.
   kv::AppOptions options;
-  options.simulate = parser.isSet(simulate);
-  options.simulateIfNoPort = parser.isSet(simulateIfNoPort);
-  options.iniPath = parser.value(ini).toStdString();
+  options.simulate = parser.isSet(commandLine.simulate);
+  options.simulateIfNoPort = parser.isSet(commandLine.simulateIfNoPort);
+  options.iniPath = parser.value(commandLine.ini).toStdString();
   kv::AppWorld world(options);
 
   bool wantSim = options.simulate;
@@ -151,8 +146,8 @@ int main(int argc, char **argv) {
     window.ShowPage(firstPage);
   }
 
-  if (parser.isSet(screenshot)) {
-    const QString file = parser.value(screenshot);
+  if (parser.isSet(commandLine.screenshot)) {
+    const QString file = parser.value(commandLine.screenshot);
     // After the first refresh cycles, so the meters and lists show the instrument.
     QTimer::singleShot(1500, &window, [&window, file, firstPage] {
       if (firstPage != 0) {

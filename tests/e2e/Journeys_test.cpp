@@ -181,21 +181,6 @@ TEST(Journey, LiftingTheHandsetStopsTheRingingAndAnOffHookCaptureIsDrawn) {
   EXPECT_TRUE(b.ticksOverBound().empty());
 }
 
-// The File menu's dialogs answer with a chosen path.
-class ChosenFile : public kv::FileDialogControl {
-public:
-  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &) override { return answer("open"); }
-  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &) override { return answer("save"); }
-  std::string path;
-  std::vector<std::string> asked;
-
-private:
-  kv::FileDialogResult answer(const char *kind) {
-    asked.push_back(kind);
-    return {kv::FileDialogOutcome::Accepted, path, kv::cls_BigLib::File_GetFileName(path), ""};
-  }
-};
-
 // The settings a set-up holds, as the instrument's registers have them.
 struct RegisterSetUp {
   double hz = 0, dc = 0, rms = 0;
@@ -230,7 +215,7 @@ RegisterSetUp instrumentSetUp(UserBench &b) {
 }
 
 TEST(Journey, ASavedSetUpComesBackOnTheInstrumentAfterRestoringDefaults) {
-  ChosenFile dialog; // outlives the window that uses it
+  kvtest::ChosenFileDialog dialog; // outlives the window that uses it
   UserBench b;
   ASSERT_TRUE(b.w.deviceInfo().Connected);
   b.f.world->bigLib().File_Dialog_SetCmControl(&dialog);

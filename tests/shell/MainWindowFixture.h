@@ -9,6 +9,8 @@
 #include "app/shell/AppWorld.h"
 #include "app/shell/frmMain.h"
 #include "app/utility/BigLibMessageBox.h"
+#include "app/utility/FileDialogControl.h"
+#include "app/utility/cls_BigLib.h"
 #include "sim/Simulator.h"
 #include "support/SimTranscript.h"
 
@@ -38,6 +40,31 @@ public:
   }
   std::vector<Shown> shown;
   kv::MsgBoxAnswer answer = kv::MsgBoxAnswer::Ok;
+};
+
+// Answers the program's file dialogs with a path the test chose (cancels
+// while it is empty) and keeps what was asked, in order.
+class ChosenFileDialog : public kv::FileDialogControl {
+public:
+  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &request) override {
+    return answer("open", request);
+  }
+  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &request) override {
+    return answer("save", request);
+  }
+  std::string path;
+  std::vector<std::string> asked;
+  std::vector<kv::FileDialogRequest> requests;
+
+private:
+  kv::FileDialogResult answer(const char *kind, const kv::FileDialogRequest &request) {
+    asked.push_back(kind);
+    requests.push_back(request);
+    if (path.empty()) {
+      return {};
+    }
+    return {kv::FileDialogOutcome::Accepted, path, kv::cls_BigLib::File_GetFileName(path), ""};
+  }
 };
 
 class MainWindowFixture {
@@ -101,7 +128,8 @@ public:
   std::vector<std::string> newCommands(int port) {
     std::vector<std::string> all = commands(port);
     std::size_t &seen = seen_[port];
-    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())),
+                                   all.end());
     seen = all.size();
     return fresh;
   }

@@ -12,29 +12,12 @@
 
 namespace {
 
-class ChoosingDialog : public kv::FileDialogControl {
-public:
-  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &request) override {
-    requests.push_back(request);
-    kv::FileDialogResult r;
-    if (!choice.empty()) {
-      r.outcome = kv::FileDialogOutcome::Accepted;
-      r.FileName = choice;
-      r.FileTitle = "image.bin";
-    }
-    return r;
-  }
-  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &) override { return {}; }
-  std::string choice;
-  std::vector<kv::FileDialogRequest> requests;
-};
-
 TEST(MainWindowFirmware, TheImageIsPickedInTheProgramsFirmwareFolderAndAMissingToolLeavesTheInstrumentAlone) {
   kvtest::MainWindowFixture f;
   f.addInstrument(3);
   kv::frmMain &w = f.start();
   ASSERT_NE(w.DeviceID(), 0);
-  ChoosingDialog dialog;
+  kvtest::ChosenFileDialog dialog;
   f.world->bigLib().File_Dialog_SetCmControl(&dialog);
   f.newCommands(3);
 
@@ -49,8 +32,8 @@ TEST(MainWindowFirmware, TheImageIsPickedInTheProgramsFirmwareFolderAndAMissingT
 
   // An image but no flashing tool beside the program: the box names the tool,
   // and the instrument is neither reset nor put into its update mode.
-  dialog.choice = f.dir.filePath("image.bin").toStdString();
-  std::ofstream(dialog.choice) << "firmware";
+  dialog.path = f.dir.filePath("image.bin").toStdString();
+  std::ofstream(dialog.path) << "firmware";
   w.PerformFirmwareUpdate(accepted);
   EXPECT_FALSE(accepted);
   ASSERT_EQ(f.boxes.shown.size(), 1u);

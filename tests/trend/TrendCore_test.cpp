@@ -9,6 +9,7 @@
 #include "app/trend/TrendRecorder.h"
 #include "support/ScopedLocale.h"
 #include "trend/TrendClock.h"
+#include "trend/TrendCsvText.h"
 
 #include <gtest/gtest.h>
 
@@ -61,18 +62,7 @@ std::vector<std::string> fileLines(const std::string &path) {
   return lines;
 }
 
-std::vector<std::string> splitCsv(const std::string &line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, ',')) {
-    fields.push_back(field);
-  }
-  if (!line.empty() && line.back() == ',') {
-    fields.emplace_back();
-  }
-  return fields;
-}
+using kvtest::splitCsv;
 
 double parse(const std::string &text) {
   double value = std::nan("");

@@ -13,6 +13,7 @@
 #include "app/utility/FileDialogControl.h"
 #include "controls/levelmeter/clsLevelDisp.h"
 #include "trend/TrendClock.h"
+#include "trend/TrendCsvText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,34 +39,7 @@ namespace {
 
 using kv::TrendQuantity;
 
-// The save dialog answers with a path the test chose.
-class ChosenFile : public kv::FileDialogControl {
-public:
-  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &) override { return {}; }
-  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &request) override {
-    requests.push_back(request);
-    kv::FileDialogResult r;
-    r.outcome = kv::FileDialogOutcome::Accepted;
-    r.FileName = path;
-    r.FileTitle = std::filesystem::path(path).filename().string();
-    return r;
-  }
-  std::string path;
-  std::vector<kv::FileDialogRequest> requests;
-};
-
-std::vector<std::string> split(const std::string &line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, ',')) {
-    fields.push_back(field);
-  }
-  if (!line.empty() && line.back() == ',') {
-    fields.emplace_back();
-  }
-  return fields;
-}
+using kvtest::splitCsv;
 
 std::vector<std::string> fileLines(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,7 +84,7 @@ struct Bench {
   kvtest::MainWindowFixture f;
   kvsim::Simulator &sim;
   kv::frmMain &w;
-  ChosenFile dialog;
+  kvtest::ChosenFileDialog dialog;
 
   static kvsim::SimulatorOptions options(kvsim::ManualSimClock &clock) {
     kvsim::SimulatorOptions o;
@@ -215,7 +189,7 @@ TEST(TrendWindow, TheChartAndTheFileGetTheReadingsTheMetersShow) {
   EXPECT_EQ(lines[0], kv::trendCsvHeader());
   bool sawOffHookResistance = false, sawNoImpedance = false;
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    const auto f = split(lines[i + 1]);
+    const auto f = splitCsv(lines[i + 1]);
     ASSERT_EQ(f.size(), 13u) << lines[i + 1];
     SCOPED_TRACE(lines[i + 1]);
     // Seconds since "Record..." was clicked, which came just after a tick.
@@ -289,7 +263,7 @@ TEST(TrendWindow, ALostLinkPausesTheTrendAndTheFileAndLeavesOneGap) {
   ASSERT_EQ(lines.size(), got.size() + 1);
   int gaps = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const auto f = split(lines[i]);
+    const auto f = splitCsv(lines[i]);
     ASSERT_EQ(f.size(), 13u);
     if (!f[12].empty()) {
       ++gaps;
@@ -374,7 +348,7 @@ TEST(TrendWindow, AFileThatCannotBeWrittenStopsTheRecordingWithAMessage) {
   const std::vector<std::string> lines = fileLines(b.dialog.path);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], kv::trendCsvHeader());
-  EXPECT_EQ(split(lines[3]).size(), 13u);
+  EXPECT_EQ(splitCsv(lines[3]).size(), 13u);
 }
 
 TEST(TrendWindow, TheViewMenuOpensOneWindowWithNamedControls) {
