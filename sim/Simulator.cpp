@@ -357,8 +357,9 @@ void Simulator::loop() {
       }
     }
     if (vanishRequested_ && !vanished_) {
-      transcript_.note("fault: port vanished");
+      // Noted once it is closed, so whoever waits for the note finds the port gone.
       closePort();
+      transcript_.note("fault: port vanished");
       vanished_ = true;
       out_.clear();
       outBytes_ = 0;

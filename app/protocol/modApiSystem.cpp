@@ -97,7 +97,10 @@ std::int32_t ApiSystem::GetConnectionInfo(std::int32_t deviceId, bool &isOpen, s
   isOpen = false;
   portName.clear();
   settings.clear();
-  if (!IsDeviceOpen(deviceId)) {
+  // Asking after the connection is the refresh loop's look at the link, so a
+  // device that went away is noticed here, before the tick's reads would
+  // meet it one after the other.
+  if (!IsDeviceOpen(deviceId) || (!transport_.CheckLink(deviceId) && closeIfPortGone(deviceId))) {
     return rc::InvalidDevice;
   }
   transport_.GetPortInfo(deviceId, isOpen, portName, settings);

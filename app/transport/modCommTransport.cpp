@@ -372,6 +372,23 @@ bool CommTransport::PortGone(std::int32_t deviceId) const {
   return rec != nullptr && rec->Gone;
 }
 
+bool CommTransport::CheckLink(std::int32_t deviceId) {
+  PortRecord *rec = rowFor(deviceId);
+  if (rec == nullptr || !rec->IsOpen) {
+    return false;
+  }
+  // No events asked for: a hang-up is reported anyway, and bytes waiting
+  // stay where they are for the next exchange.
+  pollfd p{rec->fd, 0, 0};
+  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLHUP | POLLNVAL))) {
+    return true;
+  }
+  errors_.RaiseError(deviceId, rc::PortErrorBase + EIO,
+                     "Receiving from port access error:  " + describePortErrno(EIO, rec->devicePath));
+  closeIfGone(deviceId, EIO);
+  return false;
+}
+
 void CommTransport::ClosePort(std::int32_t deviceId) {
   log_.AddCommLogEntry(CommLogValue::text("Close port:  ID=" + std::to_string(deviceId)), CommLogKind::Comm);
   PortRecord *rec = rowFor(deviceId);

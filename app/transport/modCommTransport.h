@@ -55,6 +55,11 @@ public:
   // True when the port was closed because the device went away (hung up,
   // unplugged) and has not been opened since.
   bool PortGone(std::int32_t deviceId) const;
+  // Asks the port, without reading from it, whether its device is still
+  // there. A device that hung up is met here as a read would meet it: the
+  // same port error is queued and the port is closed as gone. Returns whether
+  // the port is (still) open.
+  bool CheckLink(std::int32_t deviceId);
   void GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string &portName, std::string &settings) const;
   std::int32_t WriteText(std::int32_t deviceId, const std::string &text);
   // Copies at most `room` waiting bytes into buffer[offset...]; count 0 when none wait.

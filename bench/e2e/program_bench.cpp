@@ -2,10 +2,9 @@
 // instrument (the refresh loop's CPU share is bench_refresh's):
 //   TickRepaint     one tick's repaint of the four meters and of the capture
 //                   graph holding 4,092 samples (a kept capture, and a new one)
-//   StartUp         from starting the process to the window connected and to
-//                   its first refresh tick (this program run again as a child
-//                   that builds the program's world and window as main does;
-//                   there is no splash on that path)
+//   StartUp         from starting Kv5220Ctl to its first command on the wire
+//                   and to its first refresh tick, read from the simulated
+//                   instrument's transcript
 //   MemoryWithDebugLog  resident size while the real 200 ms timer refreshes
 //                   with the debug window's live log open, at a checkpoint a
 //                   fifth of the way in and at the end, and the growth between
@@ -26,6 +25,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -145,81 +145,91 @@ void TickRepaint(benchmark::State &state) {
 }
 BENCHMARK(TickRepaint)->ArgName("new_capture")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// ---- start-up: this program run again as a child
+// ---- start-up: the installed program itself, watched on the wire
 
-double sinceStartS(const std::chrono::steady_clock::time_point &t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-int startupChild(int argc, char **argv) {
-  QApplication app(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);
-  QTemporaryDir dir;
-  kv::AppOptions options;
-  options.simulate = true;
-  options.systemPorts = false;
-  options.iniPath = dir.filePath("Kv5220Ctl.ini").toStdString();
-  kv::AppWorld world(options);
-  SilentBoxes boxes;
-  world.setMessageBox(&boxes);
-  std::string error;
-  if (!world.startSimulator(error)) {
-    std::printf("FAILED %s\n", error.c_str());
-    return 1;
+// Seconds since midnight UTC of a transcript line's time stamp
+// ("2026-12-13T18:16:38.325966Z ..."); negative when the line has none.
+double stampSeconds(const std::string &line) {
+  if (line.size() < 27 || line[10] != 'T' || line[26] != 'Z') {
+    return -1;
   }
-  kv::AppInfo info;
-  info.SettingsFilePath = dir.filePath("Settings.dat").toStdString();
-  kv::frmMain window(world, info);
-  QObject::connect(&window, &kv::frmMain::TickDone, [] {
-    std::printf("REFRESHING\n");
-    std::fflush(stdout);
-    std::_Exit(0); // what comes after is no part of starting
-  });
-  window.Startup(world.iniPath());
-  std::printf(window.deviceInfo().Connected ? "CONNECTED\n" : "FAILED not connected\n");
-  std::fflush(stdout);
-  return QApplication::exec();
+  return std::stoi(line.substr(11, 2)) * 3600.0 + std::stoi(line.substr(14, 2)) * 60.0 +
+         std::stod(line.substr(17, 9));
 }
 
-void StartUp(benchmark::State &state) {
-  double connected = 0;
-  double refreshing = 0;
-  for (auto _ : state) {
-    QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({"--startup-child"});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    const auto t0 = std::chrono::steady_clock::now();
-    child.start();
-    double toConnected = 0;
-    double toRefreshing = 0;
-    QByteArray out;
-    while (toRefreshing == 0 && child.waitForReadyRead(10000)) {
-      out += child.readAll();
-      if (toConnected == 0 && out.contains("CONNECTED")) {
-        toConnected = sinceStartS(t0);
-      }
-      if (out.contains("REFRESHING")) {
-        toRefreshing = sinceStartS(t0);
-      }
-      if (out.contains("FAILED")) {
-        break;
+double nowSecondsOfDayUtc() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::fmod(std::chrono::duration<double>(now).count(), 86400.0);
+}
+
+// The stamp of the first transcript line holding `text`, waiting up to 10 s
+// for it to be written; negative when it never came.
+double firstStampOf(const std::string &transcript, const std::string &text) {
+  for (int waited = 0; waited < 5000; ++waited) {
+    std::ifstream in(transcript);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(text) != std::string::npos) {
+        return stampSeconds(line);
       }
     }
-    child.waitForFinished(5000);
-    if (toRefreshing == 0 || toConnected == 0) {
-      state.SkipWithError(("the child did not start: " + out.toStdString()).c_str());
+    QThread::msleep(2);
+  }
+  return -1;
+}
+
+// Kv5220Ctl as a user starts it, with no saved port, its only serial port the
+// simulated instrument's. Its progress is read where an outside observer sees
+// it, in the frames on the wire: the identity read that opens the connection,
+// then the meter reads that every refresh tick begins with. The splash window
+// shows without holding anything up, so it costs only its creation.
+void StartUp(benchmark::State &state) {
+  double toFirstCommand = 0;
+  double toFirstTick = 0;
+  for (auto _ : state) {
+    QTemporaryDir home;
+    const std::string transcript = home.filePath("wire.txt").toStdString();
+    kvsim::SimulatorOptions simOptions;
+    simOptions.faults.paceWire = true;
+    simOptions.transcriptPath = transcript;
+    kvsim::Simulator sim(simOptions);
+    std::string error;
+    if (!sim.start(&error)) {
+      state.SkipWithError(("the simulator did not start: " + error).c_str());
       return;
     }
-    state.SetIterationTime(toRefreshing);
-    connected += toConnected;
-    refreshing += toRefreshing;
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KV5220_PORT_1", QString::fromStdString(sim.slavePath()));
+    for (int n = 2; n <= 20; ++n) {
+      env.insert(QString("KV5220_PORT_%1").arg(n), ""); // no other port to try
+    }
+    QProcess program;
+    program.setProgram(KV_PROGRAM_PATH);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    const double t0 = nowSecondsOfDayUtc();
+    program.start();
+    const double firstCommand = firstStampOf(transcript, " RX ?1:");
+    const double firstTick = firstStampOf(transcript, " RX #34(");
+    program.terminate();
+    program.waitForFinished(5000);
+    if (firstCommand < 0 || firstTick < 0) {
+      const std::string said = program.readAll().right(400).toStdString();
+      state.SkipWithError(("Kv5220Ctl did not connect and refresh within 10 s: " + said).c_str());
+      return;
+    }
+    const auto since = [t0](double stamp) { return std::fmod(stamp - t0 + 86400.0, 86400.0); };
+    state.SetIterationTime(since(firstTick));
+    toFirstCommand += since(firstCommand);
+    toFirstTick += since(firstTick);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["to_connected_s"] = connected / n;
-  state.counters["to_first_tick_s"] = refreshing / n;
+  state.counters["to_first_command_s"] = toFirstCommand / n;
+  state.counters["to_first_tick_s"] = toFirstTick / n;
 }
 BENCHMARK(StartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -270,9 +280,6 @@ BENCHMARK(MemoryWithDebugLog)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc > 1 && std::string(argv[1]) == "--startup-child") {
-    return startupChild(argc, argv);
-  }
   qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -308,9 +308,8 @@ TEST(Journey, AVanishedInstrumentBringsTheConnectionPageAndReconnectsOnceBack) {
 
   b.sim().vanishPort();
   ASSERT_TRUE(b.waitForTranscript(1, "port vanished"));
-  // The refresh that meets the hung-up port ends the connection; the loop's
-  // next look at the link brings the Connection page to the front.
-  b.tick();
+  // The next tick's look at the link finds the hung-up port: that same tick
+  // gives the panels their reading-only refresh and shows the Connection page.
   b.tick();
   EXPECT_TRUE(b.pageShown(6));
   EXPECT_FALSE(b.w.deviceInfo().Connected);

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using kvtest::detailLines;
@@ -443,6 +447,41 @@ TEST(ApiSystem, ALostResponseAmongSteadyNoticesEndsAtTheDeadline) {
   EXPECT_EQ(api.CommandGet(id, true, 21, "N", p), 0);
   EXPECT_EQ(kv::parameterNumber(p.Values[0]), 20);
   sim.stop();
+}
+
+// The refresh loop's look at the connection finds an instrument that went
+// away, before any exchange meets it; the cause is queued once.
+TEST(ApiSystem, TheConnectionInfoNoticesAVanishedInstrument) {
+  kvsim::Simulator sim(kvsim::SimulatorOptions{});
+  std::string startError;
+  ASSERT_TRUE(sim.start(&startError)) << startError;
+  kv::CommLog log;
+  kv::PortMap ports{nullptr, nullptr, nullptr};
+  kv::ApiSystem api{log, ports, kv::SystemClock::instance()};
+  ports.setOverride(1, sim.slavePath());
+  std::int32_t id = 0;
+  ASSERT_EQ(api.OpenDevice("COM: 1", id), 0);
+  bool isOpen = false;
+  std::string name, settings;
+  ASSERT_EQ(api.GetConnectionInfo(id, isOpen, name, settings), 0);
+  ASSERT_TRUE(isOpen);
+
+  sim.vanishPort();
+  for (int i = 0; i < 200 && api.GetConnectionInfo(id, isOpen, name, settings) == 0; ++i) {
+    ASSERT_TRUE(isOpen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(isOpen);
+  EXPECT_EQ(name, "");
+  EXPECT_FALSE(api.IsDeviceOpen(id));
+  EXPECT_EQ(api.GetConnectionInfo(id, isOpen, name, settings), 2);
+  kv::ParameterList p;
+  EXPECT_EQ(api.CommandGet(id, true, 21, "N", p), 2);
+  const auto errors = drainErrors(api.errors(), id);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, 10000 + EIO);
+  EXPECT_EQ(errors[0].detail.rfind("Receiving from port access error:  Input/output error", 0), 0u)
+      << errors[0].detail;
 }
 
 } // namespace

@@ -192,7 +192,8 @@ TEST(frmMainRefresh, AVanishedInstrumentBringsTheConnectionPageToTheFront) {
   f.tick();
   ASSERT_FALSE(pageShown(w, 6));
   sim.vanishPort();
-  // The next transactions time out; four in a row close the connection.
+  // The simulator closes its end from its own thread; the first tick after
+  // that finds the port hung up.
   for (int i = 0; i < 150 && w.deviceInfo().Connected; ++i) {
     f.tick();
   }

@@ -242,6 +242,31 @@ TEST(CommTransport, APortThatVanishesGivesAPortErrorNotAHang) {
   EXPECT_NE(w.transport.WriteText(1, "hello"), 0);
 }
 
+TEST(CommTransport, TheLinkCheckLeavesWaitingBytesAndClosesAHungUpPort) {
+  auto pty = std::make_unique<Pty>();
+  World w;
+  w.ports.setOverride(1, pty->slavePath);
+  ASSERT_EQ(w.transport.OpenPort(1, "COM: 1"), 0);
+  ASSERT_EQ(::write(pty->master, "ab", 2), 2);
+  ASSERT_TRUE(w.transport.WaitReadable(1, 2000));
+  EXPECT_TRUE(w.transport.CheckLink(1));
+  std::uint8_t buf[8];
+  std::int32_t count = 0;
+  ASSERT_EQ(w.transport.ReadBytes(1, 8, 0, count, buf), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), static_cast<std::size_t>(count)), "ab");
+  EXPECT_EQ(w.nextError(1).first, 0);
+
+  pty->closeMaster();
+  EXPECT_FALSE(w.transport.CheckLink(1));
+  EXPECT_TRUE(w.transport.PortGone(1));
+  auto [code, detail] = w.nextError(1);
+  EXPECT_EQ(code, 10000 + EIO);
+  EXPECT_EQ(detail.rfind("Receiving from port access error:  Input/output error", 0), 0u) << detail;
+  // Asked again, the closed port is simply not open: nothing more is queued.
+  EXPECT_FALSE(w.transport.CheckLink(1));
+  EXPECT_EQ(w.nextError(1).first, 0);
+}
+
 TEST(CommTransport, OpenAndCloseAreLogged) {
   Pty pty;
   World w;
