@@ -3,6 +3,7 @@
 #include "app/cadence/frmCadenceEditor_Script.h"
 #include "app/cadence/modApiSeqCompiler.h"
 #include "app/utility/BigLibMessageBox.h"
+#include "app/utility/qtControlNames.h"
 #include "controls/common/kvColour.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvListBox.h"
@@ -89,19 +90,16 @@ QString latin(const std::string &text) {
 frmCadenceEditor::frmCadenceEditor(BigLibMessageBox &messageBox, QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       messageBox_(messageBox) {
-  setObjectName("frmCadenceEditor");
+  // Its accessible name follows the title, which names the cadence.
+  describeControl(this, "frmCadenceEditor");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral(" Ringing Cadence Editor"));
 
   rtbEditor = new CadenceScriptEdit(this);
-  rtbEditor->setObjectName("rtbEditor");
-  rtbEditor->setAccessibleName(QStringLiteral("Cadence script"));
-  rtbEditor->setAccessibleDescription(QStringLiteral("rtbEditor"));
+  nameControl(rtbEditor, "rtbEditor", QStringLiteral("Cadence script"));
 
   lstHelp = new kvListBox(this);
-  lstHelp->setObjectName("lstHelp");
-  lstHelp->setAccessibleName(QStringLiteral("Script commands"));
-  lstHelp->setAccessibleDescription(QStringLiteral("lstHelp"));
+  nameControl(lstHelp, "lstHelp", QStringLiteral("Script commands"));
 
   statusBar = new QStatusBar(this);
   statusBar->setObjectName("statusBar");
@@ -109,11 +107,9 @@ frmCadenceEditor::frmCadenceEditor(BigLibMessageBox &messageBox, QWidget *owner)
 
   const auto makeButton = [this](const char *objectName, const QString &text, const QString &hint) {
     auto *button = new kvCommandButton(this);
-    button->setObjectName(QLatin1String(objectName));
+    nameControl(button, QLatin1String(objectName), text);
     button->setText(text);
     button->setToolTip(hint);
-    button->setAccessibleName(text);
-    button->setAccessibleDescription(QLatin1String(objectName));
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
   };

@@ -3,6 +3,8 @@
 // name with its index as accessible description.
 #pragma once
 
+#include "app/utility/qtControlNames.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,24 +17,20 @@
 
 namespace kv::debugui {
 
+using kv::nameControl;
+
 // Twips of the window design to device-independent pixels.
 constexpr int px(int twips) {
   return twips / 15;
 }
 
 // Names a control: object name "txtCapture_3" and description "txtCapture(3)"
-// for a member of a control array, plain "cmdReadItems" otherwise.
+// for a member of a control array, plain "cmdReadItems" otherwise; the
+// accessible name is the user's text without its mnemonic marks.
 template <class W> W *named(W *w, const QString &name, const QString &userText, int index = -1) {
-  if (index >= 0) {
-    w->setObjectName(name + QLatin1Char('_') + QString::number(index));
-    w->setAccessibleDescription(name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')'));
-  } else {
-    w->setObjectName(name);
-    w->setAccessibleDescription(name);
-  }
   QString readable = userText;
   readable.remove(QLatin1Char('&'));
-  w->setAccessibleName(readable);
+  nameControl(w, index >= 0 ? name + QLatin1Char('_') + QString::number(index) : name, readable);
   return w;
 }
 

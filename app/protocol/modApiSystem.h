@@ -40,6 +40,8 @@ public:
   std::int32_t CloseDevice(std::int32_t deviceId);
   bool IsDeviceOpen(std::int32_t deviceId) const;
   std::int32_t ListPorts(std::vector<std::string> &names);
+  // Also looks at the port: a device that hung up ends the connection here,
+  // with its port error queued, and the result is 2 as for any closed ID.
   std::int32_t GetConnectionInfo(std::int32_t deviceId, bool &isOpen, std::string &portName,
                                  std::string &settings);
 

@@ -1,6 +1,7 @@
 // Small helpers the main window's pages share to make and name controls.
 #pragma once
 
+#include "app/utility/qtControlNames.h"
 #include "controls/controls1/kvCheckBox.h"
 #include "controls/controls1/kvFrame.h"
 #include "controls/controls1/kvLabel.h"
@@ -20,17 +21,7 @@ inline void name(QWidget *w, const QString &objectName, const QString &accessibl
   w->setAccessibleDescription(accessibleDescription);
 }
 
-// "labSetting_3" is the documented "labSetting(3)"; a name without an index
-// stands as it is.
-inline QString documentedName(const QString &objectName) {
-  const qsizetype underscore = objectName.lastIndexOf(QLatin1Char('_'));
-  bool isIndex = false;
-  if (underscore > 0) {
-    objectName.mid(underscore + 1).toInt(&isIndex);
-  }
-  return isIndex ? objectName.left(underscore) + QLatin1Char('(') + objectName.mid(underscore + 1) + QLatin1Char(')')
-                 : objectName;
-}
+using kv::documentedName;
 
 inline kvFrame *makeFrame(QWidget *parent, const QString &objectName, const QString &caption) {
   auto *frame = new kvFrame(parent);

@@ -1,6 +1,7 @@
 #include "app/shell/frmSplash.h"
 
 #include "app/shell/ProgramVersion.h"
+#include "app/utility/qtControlNames.h"
 #include "controls/controls1/kvLabel.h"
 
 #include <QEvent>
@@ -47,11 +48,10 @@ protected:
 } // namespace
 
 frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
-  setObjectName("frmSplash");
   setWindowTitle("KV-5220 Ringing Generator");
+  nameControl(this, "frmSplash", windowTitle());
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  setAccessibleName("KV-5220 Ringing Generator");
 
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 20, 24, 16);
@@ -108,7 +108,7 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   outer->addLayout(grid);
 
   auto *close = new QPushButton("Close", this);
-  close->setObjectName("cmdClose");
+  nameControl(close, "cmdClose", close->text());
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   outer->addWidget(close, 0, Qt::AlignRight);
 

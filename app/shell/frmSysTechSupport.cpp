@@ -1,6 +1,7 @@
 #include "app/shell/frmSysTechSupport.h"
 
 #include "app/shell/ProgramVersion.h"
+#include "app/utility/qtControlNames.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -17,8 +18,8 @@ frmSysTechSupport::frmSysTechSupport(QWidget *parent, UrlOpener opener)
   if (!opener_) {
     opener_ = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
   }
-  setObjectName("frmSysTechSupport");
   setWindowTitle("Technical Support");
+  nameControl(this, "frmSysTechSupport", windowTitle());
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
   auto *outer = new QVBoxLayout(this);
@@ -40,16 +41,14 @@ frmSysTechSupport::frmSysTechSupport(QWidget *parent, UrlOpener opener)
     grid->addWidget(value, row, 1);
   };
   auto *mail = new QPushButton(QString::fromLatin1(kSupportAddress), this);
-  mail->setObjectName("cmdMail");
+  nameControl(mail, "cmdMail", "E-mail technical support");
   mail->setFlat(true);
   mail->setCursor(Qt::PointingHandCursor);
-  mail->setAccessibleName("E-mail technical support");
   connect(mail, &QPushButton::clicked, this, &frmSysTechSupport::OpenMailLink);
   auto *web = new QPushButton(QString::fromLatin1(kSupportWebPage), this);
-  web->setObjectName("cmdWeb");
+  nameControl(web, "cmdWeb", "Open the support web page");
   web->setFlat(true);
   web->setCursor(Qt::PointingHandCursor);
-  web->setAccessibleName("Open the support web page");
   connect(web, &QPushButton::clicked, this, &frmSysTechSupport::OpenWebLink);
   const auto info = [this](const QString &text) {
     auto *lab = new QLabel(text, this);
@@ -64,7 +63,7 @@ frmSysTechSupport::frmSysTechSupport(QWidget *parent, UrlOpener opener)
   outer->addLayout(grid);
 
   auto *close = new QPushButton("Close", this);
-  close->setObjectName("cmdClose");
+  nameControl(close, "cmdClose", close->text());
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   outer->addWidget(close, 0, Qt::AlignRight);

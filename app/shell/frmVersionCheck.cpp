@@ -3,6 +3,7 @@
 #include "app/shell/DeviceInfo.h"
 #include "app/shell/ShellServices.h"
 #include "app/update/VersionsFile.h"
+#include "app/utility/qtControlNames.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -133,8 +134,8 @@ frmVersionCheck::frmVersionCheck(QWidget *parent, ShellServices *shell) : QDialo
     ownShell_ = std::make_unique<DesktopShellServices>();
     shell_ = ownShell_.get();
   }
-  setObjectName(QStringLiteral("frmVersionCheck"));
   setWindowTitle(QStringLiteral("Check for Software Updates"));
+  nameControl(this, QStringLiteral("frmVersionCheck"), windowTitle());
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   check_.SetWebDomain(std::string(kDefaultWebHost), std::string(kDefaultVersionsFilePath));
 
@@ -150,7 +151,7 @@ frmVersionCheck::frmVersionCheck(QWidget *parent, ShellServices *shell) : QDialo
 
   auto *layout = new QVBoxLayout(this);
   labTitle_ = new QLabel(this);
-  labTitle_->setObjectName(QStringLiteral("labTitle"));
+  describeControl(labTitle_, QStringLiteral("labTitle"));
   QFont titleFont = labTitle_->font();
   titleFont.setBold(true);
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
@@ -162,16 +163,16 @@ frmVersionCheck::frmVersionCheck(QWidget *parent, ShellServices *shell) : QDialo
   layout->addWidget(rule);
 
   scrReport_ = new QScrollArea(this);
-  scrReport_->setObjectName(QStringLiteral("scrReport"));
+  nameControl(scrReport_, QStringLiteral("scrReport"), QStringLiteral("Version report"));
   scrReport_->setWidgetResizable(true);
   scrReport_->setFrameShape(QFrame::NoFrame);
   layout->addWidget(scrReport_, 1);
 
   auto *buttons = new QHBoxLayout;
   butUpdateFirmware_ = new QPushButton(QStringLiteral("Update Firmware..."), this);
-  butUpdateFirmware_->setObjectName(QStringLiteral("butUpdateFirmware"));
+  describeControl(butUpdateFirmware_, QStringLiteral("butUpdateFirmware"));
   butClose_ = new QPushButton(QStringLiteral("Close"), this);
-  butClose_->setObjectName(QStringLiteral("butClose"));
+  describeControl(butClose_, QStringLiteral("butClose"));
   butClose_->setDefault(true);
   buttons->addWidget(butUpdateFirmware_);
   buttons->addStretch(1);
@@ -354,7 +355,7 @@ void frmVersionCheck::redraw() {
   links_.clear();
 
   auto *page = new QWidget;
-  page->setObjectName(QStringLiteral("picReport"));
+  nameControl(page, QStringLiteral("picReport"), QString::fromStdString(report.Title));
   auto *v = new QVBoxLayout(page);
   v->setContentsMargins(4, 4, 4, 4);
   v->setSpacing(0);
@@ -392,7 +393,7 @@ void frmVersionCheck::redraw() {
         row->addWidget(iconLabel(line.icon), 0, Qt::AlignTop);
       }
       QLabel *text = plainLabel(fileText(line.text), page);
-      text->setObjectName(QStringLiteral("labStatus"));
+      describeControl(text, QStringLiteral("labStatus"));
       if (line.icon != ReportIcon::None) {
         QFont f = text->font();
         f.setBold(true);
@@ -408,7 +409,7 @@ void frmVersionCheck::redraw() {
       row->setSpacing(8);
       row->addWidget(iconLabel(line.icon), 0, Qt::AlignVCenter);
       QLabel *text = plainLabel(fileText(line.text), page);
-      text->setObjectName(QStringLiteral("labProduct_%1").arg(productIndex++));
+      describeControl(text, QStringLiteral("labProduct_%1").arg(productIndex++));
       QFont f = text->font();
       f.setBold(true);
       text->setFont(f);
@@ -436,7 +437,7 @@ void frmVersionCheck::redraw() {
     }
     case ReportLine::Kind::ErrorText: {
       QLabel *text = plainLabel(fileText(line.text), page);
-      text->setObjectName(QStringLiteral("labError"));
+      describeControl(text, QStringLiteral("labError"));
       QPalette pal = text->palette();
       pal.setColor(QPalette::WindowText, QColor(160, 0, 0));
       text->setPalette(pal);
@@ -465,7 +466,7 @@ void frmVersionCheck::redraw() {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setToolTip(QStringLiteral("Not a web link: it is shown but not opened."));
       }
-      label->setObjectName(QStringLiteral("lnkReport_%1").arg(index));
+      describeControl(label, QStringLiteral("lnkReport_%1").arg(index));
       indented(label);
       break;
     }
