@@ -12,6 +12,7 @@
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/FileDialogControl.h"
+#include "app/utility/qtControlNames.h"
 #include "app/shell/frmSplash.h"
 
 #include <QCloseEvent>
@@ -22,7 +23,8 @@ namespace kv {
 
 frmMain::frmMain(AppWorld &world, AppInfo &appInfo, QWidget *parent)
     : QMainWindow(parent), world_(world), appInfo_(appInfo) {
-  setObjectName("frmMain");
+  // Its accessible name follows the caption, which names the settings file.
+  describeControl(this, "frmMain");
   setWindowTitle("KV-5220 Ringing Generator");
   timSystem_.setInterval(kTimerInterval);
   // A tick that overruns simply delays the next one: Qt never queues timer

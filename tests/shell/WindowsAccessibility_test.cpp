@@ -95,4 +95,15 @@ TEST(WindowsAccessibility, EverySecondaryWindowNamesItsControls) {
   EXPECT_GE(expectDocumentedNames(w.trendWindow()), 4);
 }
 
+TEST(WindowsAccessibility, TheMainWindowReadsTheSameThroughTheInterface) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  for (int page = 1; page <= kv::frmMain::kPageCount; ++page) {
+    w.ShowPage(page);
+    QApplication::processEvents();
+  }
+  EXPECT_GT(expectDocumentedNames(&w), 100);
+}
+
 } // namespace
