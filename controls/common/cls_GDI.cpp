@@ -105,6 +105,18 @@ void cls_GDI::FillSolidRect(int left, int top, int right, int bottom, const QCol
   painter_.fillRect(left, top, right - left, bottom - top, colour);
 }
 
+// Qt's raster engine hands a gradient fill of more than 95 rows to its thread
+// pool and waits for it. For a meter column of a few hundred pixels the thread
+// wake-ups cost more than the fill, several times per frame, so tall fills go
+// in bands short enough to be painted on this thread. The gradient is set in
+// the whole rectangle's coordinates, so the pixels are the same.
+void cls_GDI::fillInBands(const QRect &area, const QBrush &brush) {
+  constexpr int kBandRows = 64;
+  for (int y = area.top(); y <= area.bottom(); y += kBandRows) {
+    painter_.fillRect(QRect(area.left(), y, area.width(), std::min(kBandRows, area.bottom() + 1 - y)), brush);
+  }
+}
+
 void cls_GDI::FillGradientRect(int left, int top, int right, int bottom, const QColor &c1, const QColor &c2,
                                std::int32_t direction) {
   if (right <= left || bottom <= top) {
@@ -123,16 +135,16 @@ void cls_GDI::FillGradientRect(int left, int top, int right, int bottom, const Q
   const QRect all(left, top, right - left, bottom - top);
   switch (direction) {
   case ekvgd_Left:
-    painter_.fillRect(all, ramp(l, 0, r, 0, c1, c2));
+    fillInBands(all, ramp(l, 0, r, 0, c1, c2));
     return;
   case ekvgd_Right:
-    painter_.fillRect(all, ramp(l, 0, r, 0, c2, c1));
+    fillInBands(all, ramp(l, 0, r, 0, c2, c1));
     return;
   case ekvgd_Top:
-    painter_.fillRect(all, ramp(0, t, 0, b, c1, c2));
+    fillInBands(all, ramp(0, t, 0, b, c1, c2));
     return;
   case ekvgd_Bottom:
-    painter_.fillRect(all, ramp(0, t, 0, b, c2, c1));
+    fillInBands(all, ramp(0, t, 0, b, c2, c1));
     return;
   default:
     break;

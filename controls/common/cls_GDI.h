@@ -62,6 +62,8 @@ public:
   static QImage KeyOutColour(QImage image, const QColor &key);
 
 private:
+  void fillInBands(const QRect &area, const QBrush &brush);
+
   QPainter &painter_;
 };
 
