@@ -115,9 +115,7 @@ void frmMain::SetMeterCheckBox(int index, bool value) {
 void frmMain::SetCaption(const std::string &caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); }
 
 void frmMain::InitSettingsFiles() {
-  auto *dialog = new QFileDialog(this);
-  dialog->setObjectName("dlgSettingsFile");
-  fileDialogControl_ = std::make_unique<QtFileDialogControl>(dialog);
+  fileDialogControl_ = std::make_unique<QtFileDialogControl>(this, QStringLiteral("dlgSettingsFile"));
   world_.bigLib().File_Dialog_SetCmControl(fileDialogControl_.get());
   settingsMenu_ = std::make_unique<SettingsFileMenu>(world_.bigLib(), *this, this);
 }

@@ -142,6 +142,11 @@ FileDialogResult QtFileDialogControl::ShowSave(const FileDialogRequest &request)
 
 FileDialogResult QtFileDialogControl::run(const FileDialogRequest &request, bool save) {
   FileDialogResult result;
+  if (deferred_ && dialog_.isNull() && !owner_.isNull()) {
+    deferred_ = false;
+    dialog_ = new QFileDialog(owner_);
+    dialog_->setObjectName(objectName_);
+  }
   if (dialog_.isNull()) {
     result.outcome = FileDialogOutcome::Failed;
     result.failure = "The file dialog no longer exists.";

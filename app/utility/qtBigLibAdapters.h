@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include <utility>
+
 namespace kv {
 
 class QtBigLibMessageBox final : public BigLibMessageBox {
@@ -40,12 +42,20 @@ public:
 class QtFileDialogControl final : public FileDialogControl {
 public:
   explicit QtFileDialogControl(QFileDialog *dialog) : dialog_(dialog) {}
+  // The dialog is made, as a child of `owner` named `objectName`, when it is
+  // first shown: a file dialog starts a thread and reads a folder, which a
+  // program start that may never show it should not pay for.
+  QtFileDialogControl(QWidget *owner, QString objectName)
+      : owner_(owner), objectName_(std::move(objectName)), deferred_(true) {}
   FileDialogResult ShowOpen(const FileDialogRequest &request) override;
   FileDialogResult ShowSave(const FileDialogRequest &request) override;
 
 private:
   FileDialogResult run(const FileDialogRequest &request, bool save);
   QPointer<QFileDialog> dialog_;
+  QPointer<QWidget> owner_;
+  QString objectName_;
+  bool deferred_ = false;
 };
 
 // "Settings (*.dat)|*.dat|All Files (*.*)|*.*" as Qt name filters

@@ -91,4 +91,38 @@ TEST(QtFileDialogControl, SaveReturnsTheChosenFileAndCancelIsCancel) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The program's dialog is made when it is first shown, and kept after that,
+// so it still opens in the folder it was last in.
+TEST(QtFileDialogControl, ADeferredDialogIsMadeOnFirstUseAndKept) {
+  kvtest::TempFolder dir;
+  QWidget owner;
+  kv::QtFileDialogControl control(&owner, "dlgFile");
+  EXPECT_EQ(owner.findChild<QFileDialog *>(), nullptr);
+  kv::cls_BigLib lib;
+  kvtest::RecordingMessageBox boxes;
+  lib.setMessageBox(&boxes);
+  lib.File_Dialog_SetCmControl(&control);
+
+  QFileDialog *first = nullptr;
+  whenModal([&first](QWidget *w) {
+    first = qobject_cast<QFileDialog *>(w);
+    first->reject();
+  });
+  std::string name, title;
+  EXPECT_FALSE(lib.File_DialogOpen(dir.path().string(), name, title, "", "Load Settings"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->parent(), &owner);
+  EXPECT_EQ(first->objectName(), "dlgFile");
+
+  QWidget *second = nullptr;
+  whenModal([&second](QWidget *w) {
+    second = w;
+    qobject_cast<QDialog *>(w)->reject();
+  });
+  EXPECT_FALSE(lib.File_DialogOpen(dir.path().string(), name, title, "", "Load Settings"));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(owner.findChildren<QFileDialog *>().size(), 1);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 } // namespace
