@@ -528,8 +528,9 @@ std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, 
     if (n == 0) {
       // With VMIN=0 a read of 0 means nothing waits, unless the device hung up
       // (adapter unplugged), which would otherwise look like silence forever.
-      pollfd p{rec->fd, POLLIN, 0};
-      if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      // Every read that finds nothing is followed by a wait, and the wait sees
+      // a hang-up at once, so the read after it knows.
+      if (!rec->HangUpSeen) {
         return rc::Ok;
       }
       err = EIO;
@@ -557,6 +558,9 @@ bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) const {
     const int r = ::poll(p, interruptFd_ >= 0 ? 2 : 1, std::max(0, timeoutMs));
     if (r < 0 && errno == EINTR) {
       continue; // a signal cuts the wait short; the caller's deadline loop waits again
+    }
+    if (r > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      rec->HangUpSeen = true;
     }
     return r > 0;
   }

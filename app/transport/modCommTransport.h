@@ -32,6 +32,9 @@ struct PortRecord {
   std::string devicePath;
   SavedTerminalPtr saved; // the device's own settings, restored on close
   bool Gone = false;      // closed because the device went away, until opened again
+  // A wait on the port saw it hang up: the next empty read is the hang-up's,
+  // not silence. Set by the wait, so that an empty read costs no poll of its own.
+  mutable bool HangUpSeen = false;
 };
 
 class CommTransport {
