@@ -45,6 +45,16 @@ protected:
   }
 };
 
+// A label on the dialog's own face: the labels' default white face would show
+// as boxes on the grey window.
+kvLabel *faceLabel(QWidget *parent) {
+  auto *label = new kvLabel(parent);
+  label->setColour_Background(kvSysColourButtonFace);
+  label->setColour_Foreground(kvSysColourButtonFace);
+  label->setColour_ForegroundHot(kvSysColourButtonFace);
+  return label;
+}
+
 } // namespace
 
 frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
@@ -60,11 +70,9 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   mark->installEventFilter(this);
   top->addWidget(mark, 0, Qt::AlignTop);
   auto *titles = new QVBoxLayout;
-  auto *title = new kvLabel(this);
-  title->setObjectName("labTitle");
+  auto *title = faceLabel(this);
   title->setText("KV-5220 Ringing Generator");
-  title->setAccessibleName(title->Text());
-  title->setAccessibleDescription("labTitle");
+  nameControl(title, "labTitle", title->Text());
   QFont big = font();
   big.setPointSizeF(big.pointSizeF() * 1.6);
   big.setBold(true);
@@ -72,14 +80,12 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   title->setMinimumHeight(QFontMetrics(big).height() + 6);
   title->installEventFilter(this);
   titles->addWidget(title);
-  labVersion_ = new kvLabel(this);
-  labVersion_->setObjectName("labVersion");
+  labVersion_ = faceLabel(this);
   labVersion_->setText(QString::fromStdString("Version: " + ProgramVersionText()));
-  labVersion_->setAccessibleName(labVersion_->Text());
-  labVersion_->setAccessibleDescription("labVersion");
+  nameControl(labVersion_, "labVersion", labVersion_->Text());
   labVersion_->installEventFilter(this);
   titles->addWidget(labVersion_);
-  auto *sub = new kvLabel(this);
+  auto *sub = faceLabel(this);
   sub->setText("Control software for the KV-5220 ringing-signal generator");
   sub->setWordWrap(true);
   sub->installEventFilter(this);
@@ -90,12 +96,17 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   auto *grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
   for (int i = 0; i < 4; ++i) {
-    labInfo_[static_cast<std::size_t>(i)] = new kvLabel(this);
+    labInfo_[static_cast<std::size_t>(i)] = faceLabel(this);
     auto *lab = labInfo_[static_cast<std::size_t>(i)];
-    lab->setObjectName(QString("labInfo_%1").arg(i));
-    lab->setAccessibleDescription(QString("labInfo(%1)").arg(i));
-    lab->setWordWrap(true);
-    lab->setMinimumHeight(QFontMetrics(font()).lineSpacing() * 3 + 4);
+    describeControl(lab, QString("labInfo_%1").arg(i));
+    // Captions keep one line each, so their column is as wide as the
+    // widest; values may wrap in the room left beside them.
+    lab->setWordWrap(i >= 2);
+    lab->setMinimumHeight(QFontMetrics(font()).lineSpacing() * 3 + 8);
+    if (i < 2) {
+      // The window's size is fixed now, before any caption is known: room for the longest.
+      lab->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("Serial Number:")) + 12);
+    }
     lab->installEventFilter(this);
   }
   // Labels 0 and 1 carry the captions, 2 and 3 the values beside them.

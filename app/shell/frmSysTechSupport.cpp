@@ -38,17 +38,27 @@ frmSysTechSupport::frmSysTechSupport(QWidget *parent, UrlOpener opener)
     auto *lab = new QLabel(caption, this);
     lab->installEventFilter(this);
     grid->addWidget(lab, row, 0, Qt::AlignTop);
-    grid->addWidget(value, row, 1);
+    grid->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignTop);
+  };
+  // The address and the web page read as links in the column of the other values.
+  const auto linkLook = [](QPushButton *button) {
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0px; border: none; }"));
+    QFont underlined = button->font();
+    underlined.setUnderline(true);
+    button->setFont(underlined);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
+    button->setPalette(palette);
   };
   auto *mail = new QPushButton(QString::fromLatin1(kSupportAddress), this);
   nameControl(mail, "cmdMail", "E-mail technical support");
-  mail->setFlat(true);
-  mail->setCursor(Qt::PointingHandCursor);
+  linkLook(mail);
   connect(mail, &QPushButton::clicked, this, &frmSysTechSupport::OpenMailLink);
   auto *web = new QPushButton(QString::fromLatin1(kSupportWebPage), this);
   nameControl(web, "cmdWeb", "Open the support web page");
-  web->setFlat(true);
-  web->setCursor(Qt::PointingHandCursor);
+  linkLook(web);
   connect(web, &QPushButton::clicked, this, &frmSysTechSupport::OpenWebLink);
   const auto info = [this](const QString &text) {
     auto *lab = new QLabel(text, this);

@@ -26,8 +26,20 @@ QString documented(const QString &objectName) {
   return underscore > 0 ? objectName.left(underscore) + '(' + objectName.mid(underscore + 1) + ')' : objectName;
 }
 
+// With KV_SCREENSHOT_DIR set, each window checked is also saved as a picture
+// to look at.
+void saveForReview(QWidget *window) {
+  const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    window->show();
+    QApplication::processEvents();
+    window->grab().save(shots + '/' + window->objectName() + ".png");
+  }
+}
+
 // The named controls under `root`, the window included; returns how many.
 int expectDocumentedNames(QWidget *root) {
+  saveForReview(root);
   static const QRegularExpression control(
       QStringLiteral("^(frm|txt|cmb|lab|chk|but|cmd|lst|lnk|opt|lm|pic|scr|rtb|img|tab|ht)[A-Z][A-Za-z0-9]*(_[0-9]+)?$"));
   QList<QWidget *> widgets = root->findChildren<QWidget *>();
