@@ -17,8 +17,6 @@
 
 namespace kv::debugui {
 
-using kv::nameControl;
-
 // Twips of the window design to device-independent pixels.
 constexpr int px(int twips) {
   return twips / 15;

@@ -372,6 +372,14 @@ bool CommTransport::PortGone(std::int32_t deviceId) const {
   return rec != nullptr && rec->Gone;
 }
 
+std::int32_t CommTransport::portFailure(std::int32_t deviceId, int err, const char *context) {
+  const PortRecord *rec = record(deviceId);
+  errors_.RaiseError(deviceId, rc::PortErrorBase + err,
+                     context + describePortErrno(err, rec != nullptr ? rec->devicePath : std::string()));
+  closeIfGone(deviceId, err);
+  return rc::PortErrorBase + err;
+}
+
 bool CommTransport::CheckLink(std::int32_t deviceId) {
   PortRecord *rec = rowFor(deviceId);
   if (rec == nullptr || !rec->IsOpen) {
@@ -383,9 +391,7 @@ bool CommTransport::CheckLink(std::int32_t deviceId) {
   if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLHUP | POLLNVAL))) {
     return true;
   }
-  errors_.RaiseError(deviceId, rc::PortErrorBase + EIO,
-                     "Receiving from port access error:  " + describePortErrno(EIO, rec->devicePath));
-  closeIfGone(deviceId, EIO);
+  portFailure(deviceId, EIO, "Receiving from port access error:  ");
   return false;
 }
 
@@ -460,9 +466,7 @@ std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &
     return rc::PortNotOpen;
   }
   if (interruptPending()) {
-    errors_.RaiseError(deviceId, rc::PortErrorBase + EINTR,
-                       "Sending to port access error:  " + describePortErrno(EINTR, rec->devicePath));
-    return rc::PortErrorBase + EINTR;
+    return portFailure(deviceId, EINTR, "Sending to port access error:  ");
   }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
@@ -493,10 +497,7 @@ std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &
         err = left > 0 && (p[0].revents & (POLLERR | POLLHUP)) ? EIO : ETIMEDOUT;
       }
     }
-    errors_.RaiseError(deviceId, rc::PortErrorBase + err,
-                       "Sending to port access error:  " + describePortErrno(err, rec->devicePath));
-    closeIfGone(deviceId, err);
-    return rc::PortErrorBase + err;
+    return portFailure(deviceId, err, "Sending to port access error:  ");
   }
   return rc::Ok;
 }
@@ -510,9 +511,7 @@ std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, 
     return rc::PortNotOpen;
   }
   if (interruptPending()) {
-    errors_.RaiseError(deviceId, rc::PortErrorBase + EINTR,
-                       "Receiving from port access error:  " + describePortErrno(EINTR, rec->devicePath));
-    return rc::PortErrorBase + EINTR;
+    return portFailure(deviceId, EINTR, "Receiving from port access error:  ");
   }
   if (room <= 0 || buffer == nullptr || offset < 0) {
     return rc::Ok;
@@ -541,15 +540,12 @@ std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, 
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
       return rc::Ok;
     }
-    errors_.RaiseError(deviceId, rc::PortErrorBase + err,
-                       "Receiving from port access error:  " + describePortErrno(err, rec->devicePath));
-    closeIfGone(deviceId, err);
-    return rc::PortErrorBase + err;
+    return portFailure(deviceId, err, "Receiving from port access error:  ");
   }
 }
 
-bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) const {
-  const PortRecord *rec = record(deviceId);
+bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) {
+  PortRecord *rec = rowFor(deviceId);
   if (rec == nullptr || !rec->IsOpen) {
     return false;
   }

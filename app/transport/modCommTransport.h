@@ -34,7 +34,7 @@ struct PortRecord {
   bool Gone = false;      // closed because the device went away, until opened again
   // A wait on the port saw it hang up: the next empty read is the hang-up's,
   // not silence. Set by the wait, so that an empty read costs no poll of its own.
-  mutable bool HangUpSeen = false;
+  bool HangUpSeen = false;
 };
 
 class CommTransport {
@@ -73,7 +73,7 @@ public:
   // an interrupt is pending, or timeoutMs passes. True when a read is worth
   // trying (bytes or an error to report); false on time-out or when the port
   // is not open.
-  bool WaitReadable(std::int32_t deviceId, int timeoutMs) const;
+  bool WaitReadable(std::int32_t deviceId, int timeoutMs);
 
   // A descriptor that becomes readable when every wait on a port must end at
   // once (a command-line tool's Ctrl-C); -1 for none. While it is readable,
@@ -109,6 +109,9 @@ private:
   PortRecord *rowFor(std::int32_t deviceId);
   bool isHeldHere(const std::string &devicePath) const;
   bool interruptPending() const;
+  // Queues the port error err (context, then its plain-words cause), closes a
+  // port whose device went away, and returns the result code.
+  std::int32_t portFailure(std::int32_t deviceId, int err, const char *context);
 
   ErrorQueue &errors_;
   CommLog &log_;

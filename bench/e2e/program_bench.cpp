@@ -13,7 +13,7 @@
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/frmMain.h"
-#include "app/utility/BigLibMessageBox.h"
+#include "bench/support/ProgramBench.h"
 #include "controls/controls2/kvTabStrip.h"
 #include "controls/levelmeter/kvLevelMeter.h"
 #include "registers/CaptureFrames.h"
@@ -40,12 +40,7 @@
 
 namespace {
 
-class SilentBoxes : public kv::BigLibMessageBox {
-public:
-  kv::MsgBoxAnswer show(kv::MsgBoxIcon, kv::MsgBoxButtons, const std::string &, const std::string &) override {
-    return kv::MsgBoxAnswer::Ok;
-  }
-};
+using kvbench::SilentBoxes;
 
 int envSeconds(const char *name, int fallback) {
   const char *text = std::getenv(name);
@@ -77,6 +72,13 @@ struct Program {
     sim->stop();
   }
   bool connected() const { return window->deviceInfo().Connected; }
+  // False, with the benchmark skipped and the cause named, when not connected.
+  bool connectedFor(benchmark::State &state) const {
+    if (!connected()) {
+      state.SkipWithError(("not connected: " + error).c_str());
+    }
+    return connected();
+  }
 
   QTemporaryDir dir;
   std::string error;
@@ -105,8 +107,7 @@ std::vector<std::uint8_t> ringingCapture(int salt) {
 // state.range(0): 0 the capture is kept, 1 a new capture arrives every tick.
 void TickRepaint(benchmark::State &state) {
   Program p(false);
-  if (!p.connected()) {
-    state.SkipWithError(("not connected: " + p.error).c_str());
+  if (!p.connectedFor(state)) {
     return;
   }
   kv::frmMain &w = *p.window;
@@ -244,8 +245,7 @@ double residentMiB() {
 
 void MemoryWithDebugLog(benchmark::State &state) {
   Program p(true);
-  if (!p.connected()) {
-    state.SkipWithError(("not connected: " + p.error).c_str());
+  if (!p.connectedFor(state)) {
     return;
   }
   kv::frmMain &w = *p.window;
@@ -278,12 +278,3 @@ void MemoryWithDebugLog(benchmark::State &state) {
 BENCHMARK(MemoryWithDebugLog)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,7 +6,7 @@
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/frmMain.h"
-#include "app/utility/BigLibMessageBox.h"
+#include "bench/support/ProgramBench.h"
 #include "sim/Simulator.h"
 
 #include <QApplication>
@@ -21,12 +21,7 @@
 
 namespace {
 
-class SilentBoxes : public kv::BigLibMessageBox {
-public:
-  kv::MsgBoxAnswer show(kv::MsgBoxIcon, kv::MsgBoxButtons, const std::string &, const std::string &) override {
-    return kv::MsgBoxAnswer::Ok;
-  }
-};
+using kvbench::SilentBoxes;
 
 double threadCpuSeconds() {
   timespec ts{};
@@ -80,12 +75,3 @@ void RefreshLoopCpuPerWall(benchmark::State &state) {
 BENCHMARK(RefreshLoopCpuPerWall)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

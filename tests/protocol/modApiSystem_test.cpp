@@ -406,21 +406,37 @@ TEST(ApiSystem, PortClosedUnderTheConnectionGives1003) {
                                       "Sending 'GET' command to register # 5"}));
 }
 
+// A connection through the real transport to the simulated instrument at "COM: 1".
+struct SimulatedConnection {
+  explicit SimulatedConnection(const kvsim::SimulatorOptions &options) : sim(options) {
+    started = sim.start(&startError);
+    ports.setOverride(1, sim.slavePath());
+  }
+  // The simulator's start error, else the result of opening the connection.
+  std::int32_t open() {
+    EXPECT_TRUE(started) << startError;
+    return started ? api.OpenDevice("COM: 1", id) : -1;
+  }
+  kvsim::Simulator sim;
+  bool started = false;
+  std::string startError;
+  kv::CommLog log;
+  kv::PortMap ports{nullptr, nullptr, nullptr};
+  kv::ApiSystem api{log, ports, kv::SystemClock::instance()};
+  std::int32_t id = 0;
+};
+
 // A lost response while the instrument keeps sending notices: each notice
 // restarts the silence limit, so only the transaction's deadline ends the wait.
 TEST(ApiSystem, ALostResponseAmongSteadyNoticesEndsAtTheDeadline) {
   kvsim::SimulatorOptions o;
   o.errorEveryMs = 50;
   o.faults.dropEvery = 2; // the identity read is answered, the GET after it is not
-  kvsim::Simulator sim(o);
-  std::string startError;
-  ASSERT_TRUE(sim.start(&startError)) << startError;
-  kv::CommLog log;
-  kv::PortMap ports{nullptr, nullptr, nullptr};
-  kv::ApiSystem api{log, ports, kv::SystemClock::instance()};
-  ports.setOverride(1, sim.slavePath());
-  std::int32_t id = 0;
-  ASSERT_EQ(api.OpenDevice("COM: 1", id), 0);
+  SimulatedConnection c(o);
+  ASSERT_EQ(c.open(), 0);
+  kv::ApiSystem &api = c.api;
+  kvsim::Simulator &sim = c.sim;
+  const std::int32_t id = c.id;
   ASSERT_EQ(api.ClearAsync(id), 0); // notices that came with the identity read
   kv::ParameterList p;
   EXPECT_EQ(api.CommandGet(id, true, 21, "N", p), 34);
@@ -452,21 +468,16 @@ TEST(ApiSystem, ALostResponseAmongSteadyNoticesEndsAtTheDeadline) {
 // The refresh loop's look at the connection finds an instrument that went
 // away, before any exchange meets it; the cause is queued once.
 TEST(ApiSystem, TheConnectionInfoNoticesAVanishedInstrument) {
-  kvsim::Simulator sim(kvsim::SimulatorOptions{});
-  std::string startError;
-  ASSERT_TRUE(sim.start(&startError)) << startError;
-  kv::CommLog log;
-  kv::PortMap ports{nullptr, nullptr, nullptr};
-  kv::ApiSystem api{log, ports, kv::SystemClock::instance()};
-  ports.setOverride(1, sim.slavePath());
-  std::int32_t id = 0;
-  ASSERT_EQ(api.OpenDevice("COM: 1", id), 0);
+  SimulatedConnection c(kvsim::SimulatorOptions{});
+  ASSERT_EQ(c.open(), 0);
+  kv::ApiSystem &api = c.api;
+  const std::int32_t id = c.id;
   bool isOpen = false;
   std::string name, settings;
   ASSERT_EQ(api.GetConnectionInfo(id, isOpen, name, settings), 0);
   ASSERT_TRUE(isOpen);
 
-  sim.vanishPort();
+  c.sim.vanishPort();
   for (int i = 0; i < 200 && api.GetConnectionInfo(id, isOpen, name, settings) == 0; ++i) {
     ASSERT_TRUE(isOpen);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,6 +3,7 @@
 // are damaged, huge or not files at all.
 #include "app/settings/SettingsFile.h"
 #include "settings/SettingsFakeHost.h"
+#include "settings/SettingsFileText.h"
 #include "support/ScopedLocale.h"
 #include "utility/BigLibFakes.h"
 
@@ -19,40 +20,13 @@ namespace {
 using kv::SettingsFileBlock;
 using kvtest::FakeSettingsHost;
 
-const kv::SettingsFileProgram kProgram{"Kv5220Ctl", "1.0.51"};
-const kv::SettingsFileTime kExampleTime{2008, 5, 14, 10, 32, 7};
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kvtest::blockLines;
+using kvtest::crlfLines;
+using kvtest::kExampleTime;
+using kvtest::kProgram;
+using kvtest::readAll;
 
 std::string goldenText() { return readAll(std::string(KV_SETTINGS_GOLDEN_DIR) + "/worked_example.dat"); }
-
-std::vector<std::string> crlfLines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto end = text.find("\r\n", start);
-    EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// Everything from the first block on: what must survive a load and a save.
-std::vector<std::string> blockLines(const std::string &text) {
-  auto lines = crlfLines(text);
-  const auto first = std::find(lines.begin(), lines.end(), "*CADENCE");
-  return {first, lines.end()};
-}
 
 kv::SettingsFileOutcome loadText(FakeSettingsHost &host, const std::string &text,
                                  const std::string &name = "test.dat") {

@@ -5,6 +5,7 @@
 #include "app/settings/SettingsFileCommands.h"
 #include "app/utility/cls_BigLib.h"
 #include "settings/SettingsFakeHost.h"
+#include "settings/SettingsFileText.h"
 #include "utility/BigLibFakes.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using kvtest::FakeSettingsHost;
 
-const kv::SettingsFileProgram kProgram{"Kv5220Ctl", "1.0.51"};
+using kvtest::crlfLines;
+using kvtest::kProgram;
+using kvtest::readAll;
+
 const kv::SettingsFileTime kTime{2026, 3, 7, 9, 5, 41};
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> splitCrlf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (auto end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "the text ends with a line end";
-  return lines;
-}
 
 std::vector<std::string> folderEntries(const fs::path &folder) {
   std::vector<std::string> names;
@@ -69,7 +55,7 @@ TEST(SettingsFileSave, IdentificationAndInformationLines) {
   host.info.BirthDate = *kv::RegisterDate::fromCalendar(2008, 5, 14);
   host.info.LastCalibrated = *kv::RegisterDate::fromCalendar(2008, 5, 1);
   host.info.ErrorLines = {"Timeout on GET 21", "Line two"};
-  const auto lines = splitCrlf(kv::ComposeSettingsFile(host, kProgram, kTime));
+  const auto lines = crlfLines(kv::ComposeSettingsFile(host, kProgram, kTime));
   ASSERT_GE(lines.size(), 10u);
   EXPECT_EQ(lines[0], "Kv5220Ctl:2:1.0.51:2026-03-07:09-05-41");
   EXPECT_EQ(lines[1], "! APPPATH = /opt/Kv5220Ctl");
@@ -87,7 +73,7 @@ TEST(SettingsFileSave, IdentificationAndInformationLines) {
 
 TEST(SettingsFileSave, WithoutADeviceEveryInformationLineIsStillWritten) {
   FakeSettingsHost host;
-  const auto lines = splitCrlf(kv::ComposeSettingsFile(host, kProgram, kTime));
+  const auto lines = crlfLines(kv::ComposeSettingsFile(host, kProgram, kTime));
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[1], "! APPPATH = ");
   EXPECT_EQ(lines[2], "! CONNECTION= False" + std::string(9 + 14, ' '));
@@ -117,7 +103,7 @@ TEST(SettingsFileSave, BlocksInOrderWithPanelLinesAndTheDisplayBoxes) {
   host.boxes["Freq"] = "25.0";
   host.lists.at("OffMode").position = 2;
   host.texts["Cadence"] = "Double Ringing";
-  const auto lines = splitCrlf(kv::ComposeSettingsFile(host, kProgram, kTime));
+  const auto lines = crlfLines(kv::ComposeSettingsFile(host, kProgram, kTime));
   std::vector<std::string> headers;
   for (const std::string &l : lines) {
     if (!l.empty() && l[0] == '*') {
@@ -154,7 +140,7 @@ TEST(SettingsFileSave, LineBreaksInValuesCannotAddLines) {
   host.texts["Cadence"] = "x\r\n*END\r\n*FOO";
   host.info.ErrorLines = {"first\r\nsecond"};
   const std::string text = kv::ComposeSettingsFile(host, kProgram, kTime);
-  const auto lines = splitCrlf(text);
+  const auto lines = crlfLines(text);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Cadence=x  *END  *FOO"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "! >first  second"), lines.end());
   FakeSettingsHost back;

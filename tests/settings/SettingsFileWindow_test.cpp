@@ -2,6 +2,7 @@
 // a load sends to the simulated instrument, in which order, what the
 // instrument holds afterwards, and the same set-up saved back.
 #include "shell/MainWindowFixture.h"
+#include "settings/SettingsFileText.h"
 #include "support/ScopedLocale.h"
 
 #include "app/registers/modApiRingGenerator.h"
@@ -17,33 +18,12 @@
 
 namespace {
 
-const kv::SettingsFileProgram kProgram{"Kv5220Ctl", "1.0.51"};
-const kv::SettingsFileTime kExampleTime{2008, 5, 14, 10, 32, 7};
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kvtest::blockLines;
+using kvtest::kExampleTime;
+using kvtest::kProgram;
+using kvtest::readAll;
 
 const std::string kGoldenPath = std::string(KV_SETTINGS_GOLDEN_DIR) + "/worked_example.dat";
-
-// Everything from the first block on, one entry per CR LF line.
-std::vector<std::string> blockLines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      end = text.size();
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  const auto first = std::find(lines.begin(), lines.end(), "*CADENCE");
-  return {first, lines.end()};
-}
 
 // The block of the file whose settings a command changes, by its register;
 // empty for reads and for registers no block sets.
