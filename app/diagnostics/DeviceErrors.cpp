@@ -29,6 +29,7 @@ DeviceErrors *ErrorQueue::row(std::int32_t deviceId) {
 }
 
 void ErrorQueue::RaiseError(std::int32_t deviceId, std::int32_t code, const std::string &detail) {
+  std::lock_guard lock(mutex_);
   if (DeviceErrors *r = row(deviceId)) {
     ErrorRecord &rec = r->Errors[static_cast<std::size_t>(r->ErrorsUsed)];
     rec.Code = code;
@@ -46,6 +47,7 @@ void ErrorQueue::RaiseError(std::int32_t deviceId, std::int32_t code, const std:
 }
 
 void ErrorQueue::AddErrorDetail(std::int32_t deviceId, const std::string &text) {
+  std::lock_guard lock(mutex_);
   DeviceErrors *r = row(deviceId);
   if (r == nullptr || r->ErrorsUsed <= 0) {
     return;
@@ -59,6 +61,7 @@ void ErrorQueue::AddErrorDetail(std::int32_t deviceId, const std::string &text) 
 
 std::int32_t ErrorQueue::GetNextError(std::int32_t deviceId, std::int32_t &code, std::string &text,
                                       std::string &detail) {
+  std::lock_guard lock(mutex_);
   code = 0;
   text = DescribeResult(0);
   detail.clear();
@@ -81,6 +84,7 @@ std::int32_t ErrorQueue::GetNextError(std::int32_t deviceId, std::int32_t &code,
 }
 
 void ErrorQueue::ResetErrors(std::int32_t deviceId) {
+  std::lock_guard lock(mutex_);
   if (DeviceErrors *r = row(deviceId)) {
     *r = DeviceErrors{};
   }

@@ -8,6 +8,7 @@
 #include "app/diagnostics/modLogger.h"
 
 #include <array>
+#include <mutex>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
 private:
   CommLog &log_;
   std::array<DeviceErrors, kMaxDeviceId + 1> rows_{};
+  // Raised by the instrument session, read by the window (capture decoding).
+  std::mutex mutex_;
 };
 
 } // namespace kv

@@ -12,6 +12,7 @@
 
 #include "app/diagnostics/DebugHost.h"
 #include "app/diagnostics/modLogger.h"
+#include "app/protocol/InstrumentSession.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/utility/BigLibMessageBox.h"
 
@@ -56,6 +57,9 @@ public:
 
   // `messages` shows the window's message boxes; null gives real boxes.
   frmDebug(ApiSystem &api, CommLog &log, BigLibMessageBox *messages = nullptr, QWidget *parent = nullptr);
+  // The session that owns the connection while the main window is up: every
+  // read and write of this window then holds it, between two of its jobs.
+  void setSession(InstrumentSession *session) { session_ = session; }
   ~frmDebug() override;
 
   // Keeps the main window and the device ID, and sets "Increase Measurement
@@ -129,7 +133,15 @@ private:
   void setCaptureBoxEditing(int index, bool editing);
   void fillCaptureBox(int index, const std::string &text);
 
+  struct SessionHold {
+    std::unique_ptr<InstrumentSession::Hold> hold;
+  };
+  SessionHold holdSession() {
+    return {session_ != nullptr ? std::make_unique<InstrumentSession::Hold>(*session_) : nullptr};
+  }
+
   ApiSystem &api_;
+  InstrumentSession *session_ = nullptr;
   CommLog &log_;
   std::unique_ptr<BigLibMessageBox> ownMessages_;
   BigLibMessageBox *messages_ = nullptr;

@@ -95,6 +95,7 @@ void frmDebug::buildGeneral(QGroupBox *frame) {
 }
 
 void frmDebug::cmdGeneral_Click(int index) {
+  const auto hold = holdSession();
   switch (index) {
   case 0:
     ResetDevice(api_, deviceId_, kResetToDefaults);
@@ -119,17 +120,20 @@ void frmDebug::chkExpandRes_Click(bool checked) {
 }
 
 void frmDebug::cmdPostError_Click() {
+  const auto hold = holdSession();
   auto number = [this](int i) { return TextToLong(txtPostError_[static_cast<std::size_t>(i)]->text().toStdString()); };
   PostTestSystemError(api_, deviceId_, number(0), number(1), number(2), chkCritical_->isChecked(),
                       txtPostError_[3]->text().toLatin1().toStdString());
 }
 
 void frmDebug::cmdPostFault_Click() {
+  const auto hold = holdSession();
   PostTestFatalFault(api_, deviceId_, TextToLong(txtFault_[0]->text().toStdString()),
                      txtFault_[1]->text().toLatin1().toStdString());
 }
 
 void frmDebug::sendDirectCommand() {
+  const auto hold = holdSession();
   const std::string command = txtCommand_->text().trimmed().toLatin1().toStdString() + "\r";
   const std::int32_t sent = api_.SendRawText(deviceId_, command);
   std::string received;

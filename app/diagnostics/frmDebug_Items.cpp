@@ -84,6 +84,7 @@ void frmDebug::cmdReadItems_Click() {
 }
 
 void frmDebug::readItems() {
+  const auto hold = holdSession();
   BusyPointer busy;
   lstItems_->clear();
   double value = 0;
@@ -123,6 +124,7 @@ void frmDebug::lstItems_Click() {
 }
 
 void frmDebug::cmdSetItemValue_Click() {
+  const auto hold = holdSession();
   const std::int32_t item = selectedItem_;
   if (item <= 0) {
     message(MsgBoxIcon::Warning, "Invalid item ID");
@@ -159,6 +161,7 @@ void frmDebug::cmdSetItemValue_Click() {
 }
 
 void frmDebug::cmdSaveEeprom_Click() {
+  const auto hold = holdSession();
   if (SaveItemsToEeprom(api_, deviceId_) != 0) {
     message(MsgBoxIcon::Warning, "Error in attempting to save items to EEPROM.");
   } else {
@@ -167,6 +170,7 @@ void frmDebug::cmdSaveEeprom_Click() {
 }
 
 void frmDebug::cmdSetDefaults_Click() {
+  const auto hold = holdSession();
   if (RestoreDefaultItems(api_, deviceId_) != 0) {
     message(MsgBoxIcon::Warning, "Error in restoring default item values.");
     return;

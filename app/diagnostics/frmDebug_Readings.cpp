@@ -78,6 +78,7 @@ void frmDebug::buildBnc(QGroupBox *frame) {
 }
 
 void frmDebug::timBnc_Timer() {
+  const auto hold = holdSession();
   std::int32_t mode = 0;
   double gain = 0;
   if (GetBncOutput(api_, deviceId_, mode, gain) == 0) {
@@ -93,6 +94,7 @@ void frmDebug::timBnc_Timer() {
 }
 
 void frmDebug::cmbBnc_Click(int index, int mode) {
+  const auto hold = holdSession();
   if (index == 0) {
     SetBncOutputMode(api_, deviceId_, mode);
   } else {
@@ -101,6 +103,7 @@ void frmDebug::cmbBnc_Click(int index, int mode) {
 }
 
 void frmDebug::txtBncGain_Enter(int index) {
+  const auto hold = holdSession();
   const double gain = TextToDouble(txtBncGain_[static_cast<std::size_t>(index)]->text().toStdString());
   if (index == 0) {
     SetBncOutputGain(api_, deviceId_, gain);
@@ -131,6 +134,7 @@ void frmDebug::buildSupply(QGroupBox *frame) {
 }
 
 void frmDebug::cmdSupply_Click(int index) {
+  const auto hold = holdSession();
   static constexpr std::array<std::int32_t, 4> kActions{kSupplyOn, kSupplyOff, kSupplyForceLow, kSupplyForceHigh};
   HighVoltageSupplyControl(api_, deviceId_, kActions[static_cast<std::size_t>(index)]);
 }
@@ -224,6 +228,7 @@ void frmDebug::fillCaptureBox(int index, const std::string &text) {
 }
 
 void frmDebug::timCaptures_Timer() {
+  const auto hold = holdSession();
   std::int32_t rate = 0;
   std::int32_t buffers = 0;
   std::int32_t downloadMode = 0;
@@ -254,6 +259,7 @@ void frmDebug::timCaptures_Timer() {
 }
 
 void frmDebug::txtCapture_Enter(int index) {
+  const auto hold = holdSession();
   const std::string text = txtCapture_[static_cast<std::size_t>(index)]->text().toStdString();
   switch (index) {
   case kCapSampleRate:
@@ -278,10 +284,12 @@ void frmDebug::txtCapture_Enter(int index) {
 }
 
 void frmDebug::cmdCapSetMode_Click() {
+  const auto hold = holdSession();
   SetCaptureRunMode(api_, deviceId_, TextToLong(txtCapture_[kCapRunMode]->text().toStdString()));
 }
 
 void frmDebug::cmdCapDownload_Click() {
+  const auto hold = holdSession();
   const QString typed = txtCapture_[kCapNumber]->text();
   CaptureData capture;
   DownloadCapture(api_, deviceId_, TextToDouble(typed.toStdString()), capture);

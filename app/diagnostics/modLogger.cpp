@@ -52,6 +52,7 @@ std::string CommLogKindName(std::int32_t kind, RgbColour &colour) {
 CommLog::CommLog(const Clock &clock) : clock_(clock) {}
 
 void CommLog::InitCommLog() {
+  std::lock_guard lock(mutex_);
   ring_ = {};
   writeIndex_ = 0;
   readIndex_ = 0;
@@ -59,6 +60,7 @@ void CommLog::InitCommLog() {
 }
 
 void CommLog::AddCommLogEntry(CommLogValue value, std::int32_t kind) {
+  std::lock_guard lock(mutex_);
   CommLogEntry &slot = ring_[static_cast<std::size_t>(writeIndex_)];
   slot.Kind = kind;
   slot.Time = clock_.utcNow();
@@ -76,6 +78,7 @@ void CommLog::AddCommLogEntry(CommLogValue value, std::int32_t kind) {
 
 bool CommLog::ReadCommLogEntry(CommLogValue &value, std::int32_t &valueType, std::int32_t &kind,
                                UtcTime &time) {
+  std::lock_guard lock(mutex_);
   if (readIndex_ == writeIndex_) {
     return false;
   }
@@ -118,6 +121,20 @@ bool CommLog::FormatCommLogEntry(std::string &text, std::int32_t &kind, RgbColou
   kind = entry.Kind;
   text = FormatCommLogLine(entry, colour);
   return true;
+}
+
+} // namespace kv
+
+namespace kv {
+
+void CommLog::setEntrySink(EntrySink sink) {
+  std::lock_guard lock(mutex_);
+  sink_ = std::move(sink);
+}
+
+std::int64_t CommLog::droppedCount() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
 }
 
 } // namespace kv

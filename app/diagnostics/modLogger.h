@@ -1,6 +1,7 @@
 // The communication log: a fixed ring of the last entries on the instrument
 // link (errors, port open/close, frames sent, bytes received), read by the
-// debug window. Nothing goes to disk.
+// debug window. Nothing goes to disk. Safe to write and read from
+// different threads.
 #pragma once
 
 #include "app/utility/kvClock.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -101,9 +103,9 @@ public:
   // A reader that must see every entry (a log copied to a file or a terminal
   // during a long exchange) takes them here as they come; the ring keeps only
   // the newest 499 unread ones. An empty sink stops the copy.
-  void setEntrySink(EntrySink sink) { sink_ = std::move(sink); }
+  void setEntrySink(EntrySink sink);
   // Unread entries the full ring has overwritten since InitCommLog.
-  std::int64_t droppedCount() const { return dropped_; }
+  std::int64_t droppedCount() const;
 
 private:
   const Clock &clock_;
@@ -112,6 +114,8 @@ private:
   int readIndex_ = 0;
   std::int64_t dropped_ = 0;
   EntrySink sink_;
+  // The instrument session writes the log while the debug window reads it.
+  mutable std::mutex mutex_;
 };
 
 } // namespace kv

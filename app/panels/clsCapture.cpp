@@ -1,7 +1,9 @@
 #include "app/panels/clsCapture.h"
 
 #include "app/panels/PanelLists.h"
+#include "app/protocol/InstrumentSession.h"
 #include "app/protocol/modApiSystem.h"
+#include "app/registers/PanelSnapshots.h"
 #include "app/registers/CaptureDisplay.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
@@ -38,7 +40,7 @@ double valueOf(const SettingBox *box) { return TextToDouble(box->text().toStdStr
 
 } // namespace
 
-clsCapture::clsCapture(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
+clsCapture::clsCapture(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
 void clsCapture::Init(kvCommandButton *butRunStop, kvComboBox *cmbMode, kvComboBox *cmbSpan, SettingBox *txtPosition,
                       kvComboBox *cmbTriggers, kvLabel *labState, kvComboBox *cmbPolarity, SettingBox *txtLevel) {
@@ -74,10 +76,10 @@ void clsCapture::ShowRunning(bool running) {
 
 void clsCapture::RunStop(std::int32_t DeviceID, bool IsStop) {
   if (IsStop) {
-    SetCaptureRunMode(api_, DeviceID, kCaptureRunStopped);
+    session_.post([=](ApiSystem &api) { SetCaptureRunMode(api, DeviceID, kCaptureRunStopped); });
   } else {
     const std::int32_t mode = lists::position(cmbMode_);
-    SetCaptureRunMode(api_, DeviceID, mode);
+    session_.post([=](ApiSystem &api) { SetCaptureRunMode(api, DeviceID, mode); });
     runMode_ = mode;
     labState_->setText(QString());
   }
@@ -88,76 +90,65 @@ void clsCapture::UpdateParameters(std::int32_t DeviceID) {
   if (lists::position(cmbSpan_) == 0) {
     return; // no span chosen: a length of 0 is no capture at all
   }
-  SetCaptureLength(api_, DeviceID, CaptureSpanSeconds(cmbSpan_->Text().toStdString()));
+  const double seconds = CaptureSpanSeconds(cmbSpan_->Text().toStdString());
+  session_.post([=](ApiSystem &api) { SetCaptureLength(api, DeviceID, seconds); });
 }
 
 void clsCapture::UpdateParameters_Trigger(std::int32_t DeviceID) {
-  SetCaptureTriggerPosition(api_, DeviceID, valueOf(txtPosition_));
+  const double position = valueOf(txtPosition_);
   std::int32_t source = 1;
   if (const int p = lists::position(cmbTriggers_); p > 0) {
     source = cmbTriggers_->ListBoxCtrl()->Item(p)->Tag().toInt();
   }
-  SetCaptureTriggerSource(api_, DeviceID, source);
-  SetCaptureTriggerLevel(api_, DeviceID, valueOf(txtLevel_));
-  SetCaptureTriggerPolarity(api_, DeviceID, lists::position(cmbPolarity_) == 1);
+  const double level = valueOf(txtLevel_);
+  const bool rising = lists::position(cmbPolarity_) == 1;
+  session_.post([=](ApiSystem &api) {
+    SetCaptureTriggerPosition(api, DeviceID, position);
+    SetCaptureTriggerSource(api, DeviceID, source);
+    SetCaptureTriggerLevel(api, DeviceID, level);
+    SetCaptureTriggerPolarity(api, DeviceID, rising);
+  });
 }
 
 void clsCapture::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
-  std::int32_t captureNumber = 0;
-  std::int32_t state = 0;
-  if (GetCaptureStatus(api_, DeviceID, captureNumber, state) == 0) {
-    labState_->setText(QString::fromStdString(CaptureStateText(captureNumber, state, runMode_)));
-  } else {
-    state = kCaptureStateStopped; // the label stays as it was
+  InstrumentSession::Hold hold(session_);
+  ShowRefresh(ReadCapture(hold.api(), DeviceID, IsSettingsUpdate));
+}
+
+void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
+  std::int32_t state = kCaptureStateStopped; // a failed read leaves the label as it was
+  if (read.statusRead) {
+    state = read.state;
+    labState_->setText(QString::fromStdString(CaptureStateText(read.captureNumber, read.state, runMode_)));
   }
-  if (!IsSettingsUpdate) {
+  if (!read.settings) {
     return;
   }
-  // 1.
   if (CaptureShowsStopped(state, std::nullopt)) {
     ShowRunning(false);
   }
-  // 2. Keep the settings this program relies on, then follow the length.
-  std::int32_t rate = 0, buffers = 0, download = 0;
-  double length = 0, unused = 0;
-  if (GetCaptureSettings(api_, DeviceID, rate, buffers, length, unused, download) == 0) {
-    const CaptureSettingsFix fix = CaptureSettingsToFix(rate, buffers, download);
-    if (fix.sampleRateK) {
-      SetCaptureSampleRate(api_, DeviceID, *fix.sampleRateK);
-    }
-    if (fix.bufferCount) {
-      SetCaptureBufferCount(api_, DeviceID, *fix.bufferCount);
-    }
-    if (fix.downloadMode) {
-      SetCaptureDownloadMode(api_, DeviceID, *fix.downloadMode);
-    }
-    if (fix.any()) {
-      GetCaptureSettings(api_, DeviceID, rate, buffers, length, unused, download);
-    }
-    if (const auto span = CaptureSpanPosition(length)) {
+  // The settings this program relies on were put back by the read; the span follows the length.
+  if (read.settingsRead) {
+    if (const auto span = CaptureSpanPosition(read.length)) {
       lists::selectPosition(cmbSpan_, *span);
     }
   }
-  // 3.
-  std::int32_t runMode = 0, source = 0;
-  double position = 0, level = 0;
-  bool rising = false;
-  if (GetCaptureTrigger(api_, DeviceID, runMode, source, position, level, rising) != 0) {
+  if (!read.triggerRead) {
     return;
   }
-  runMode_ = runMode;
-  if (runMode > 0) {
-    lists::selectPosition(cmbMode_, runMode);
+  runMode_ = read.runMode;
+  if (read.runMode > 0) {
+    lists::selectPosition(cmbMode_, read.runMode);
   }
-  if (CaptureShowsStopped(state, runMode)) {
+  if (CaptureShowsStopped(state, read.runMode)) {
     ShowRunning(false);
   }
-  showValue(txtPosition_, position);
-  showValue(txtLevel_, level);
-  if (const auto entry = TriggerSourcePosition(source)) {
+  showValue(txtPosition_, read.position);
+  showValue(txtLevel_, read.level);
+  if (const auto entry = TriggerSourcePosition(read.source)) {
     lists::selectPosition(cmbTriggers_, *entry);
   }
-  lists::selectPosition(cmbPolarity_, rising ? 1 : 2);
+  lists::selectPosition(cmbPolarity_, read.rising ? 1 : 2);
 }
 
 void clsCapture::File_Save(SettingsBlockOut &block) const {

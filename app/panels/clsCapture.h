@@ -11,12 +11,13 @@
 
 namespace kv {
 
-class ApiSystem;
+class InstrumentSession;
+struct CaptureSnapshot;
 
 class clsCapture : public QObject {
   Q_OBJECT
 public:
-  explicit clsCapture(ApiSystem &api, QObject *parent = nullptr);
+  explicit clsCapture(InstrumentSession &session, QObject *parent = nullptr);
 
   // The button reads "Start"; the boxes and the state label "n/a"; the mode,
   // span, polarity and trigger-source lists are filled (each source tagged
@@ -34,7 +35,10 @@ public:
   void UpdateParameters_Trigger(std::int32_t DeviceID);
   // Every tick the state line; on the turn the button, the fixed capture
   // settings, the span and the trigger settings.
+  // Reads and shows at once (holding the session).
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // Shows what the refresh read on the session's thread.
+  void ShowRefresh(const CaptureSnapshot &read);
   // The "*CAPTURE" keys: ModeIndex, SpanIndex (list positions), Position
   // (decimal), TrigSource (list position), TrigLevel (decimal), TrigEdge
   // (list position).
@@ -48,7 +52,7 @@ public:
 private:
   void ShowRunning(bool running);
 
-  ApiSystem &api_;
+  InstrumentSession &session_;
   kvCommandButton *butRunStop_ = nullptr;
   kvComboBox *cmbMode_ = nullptr;
   kvComboBox *cmbSpan_ = nullptr;

@@ -1,11 +1,15 @@
 #include "app/panels/clsDigitalIO.h"
 
 #include "app/panels/PanelLists.h"
+#include "app/protocol/InstrumentSession.h"
 #include "app/protocol/modApiSystem.h"
+#include "app/registers/PanelSnapshots.h"
 #include "app/registers/DigitalIoDisplay.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+
+#include <optional>
 
 namespace kv {
 
@@ -30,7 +34,7 @@ double gainOf(const SettingBox *box) { return TextToDouble(box->text().toStdStri
 
 } // namespace
 
-clsDigitalIO::clsDigitalIO(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
+clsDigitalIO::clsDigitalIO(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
 void clsDigitalIO::Init(kvComboBox *cmbOutA, kvComboBox *cmbOutB, kvComboBox *cmbOutC, kvComboBox *cmbInAstart,
                         kvComboBox *cmbInAstop, kvLabel *labInA, kvComboBox *cmbInBstart, kvComboBox *cmbInBstop,
@@ -76,7 +80,7 @@ void clsDigitalIO::UpdateDigitalOutputs(std::int32_t DeviceID) {
   if (a < 0 || b < 0 || c < 0) {
     return; // not yet known: a list without a selection has no code to send
   }
-  SetDigitalOutputs(api_, DeviceID, a, b, c);
+  session_.post([=](ApiSystem &api) { SetDigitalOutputs(api, DeviceID, a, b, c); });
 }
 
 void clsDigitalIO::UpdateDigitalInputs(std::int32_t DeviceID, bool IsInputA) {
@@ -85,60 +89,69 @@ void clsDigitalIO::UpdateDigitalInputs(std::int32_t DeviceID, bool IsInputA) {
   if (start < 0 || stop < 0) {
     return;
   }
-  if (IsInputA) {
-    SetDigitalInputA(api_, DeviceID, start, stop);
-  } else {
-    SetDigitalInputB(api_, DeviceID, start, stop);
-  }
+  session_.post([=](ApiSystem &api) {
+    if (IsInputA) {
+      SetDigitalInputA(api, DeviceID, start, stop);
+    } else {
+      SetDigitalInputB(api, DeviceID, start, stop);
+    }
+  });
 }
 
 void clsDigitalIO::UpdateBncMode(std::int32_t DeviceID) {
-  if (lists::position(cmbBncOut_) > 0) {
-    SetBncOutputMode(api_, DeviceID, lists::code(cmbBncOut_));
-  }
-  if (lists::position(cmbBncIn_) > 0) {
-    SetBncInputMode(api_, DeviceID, lists::code(cmbBncIn_));
-  }
+  const std::optional<std::int32_t> out =
+      lists::position(cmbBncOut_) > 0 ? std::optional(lists::code(cmbBncOut_)) : std::nullopt;
+  const std::optional<std::int32_t> in =
+      lists::position(cmbBncIn_) > 0 ? std::optional(lists::code(cmbBncIn_)) : std::nullopt;
+  session_.post([=](ApiSystem &api) {
+    if (out) {
+      SetBncOutputMode(api, DeviceID, *out);
+    }
+    if (in) {
+      SetBncInputMode(api, DeviceID, *in);
+    }
+  });
   UpdateDescriptions();
 }
 
 void clsDigitalIO::UpdateBncGains(std::int32_t DeviceID) {
-  SetBncOutputGain(api_, DeviceID, gainOf(txtBncOutGain_));
-  SetBncInputGain(api_, DeviceID, gainOf(txtBncInGain_));
+  const double out = gainOf(txtBncOutGain_), in = gainOf(txtBncInGain_);
+  session_.post([=](ApiSystem &api) {
+    SetBncOutputGain(api, DeviceID, out);
+    SetBncInputGain(api, DeviceID, in);
+  });
 }
 
 void clsDigitalIO::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
-  std::int32_t start = 0, stop = 0, pin = 0;
-  if (GetDigitalInputA(api_, DeviceID, start, stop, pin) == 0) {
-    labInA_->setText(QString::fromStdString(PinStateText(pin)));
-    lists::selectCode(cmbInAstart_, start);
-    lists::selectCode(cmbInAstop_, stop);
+  InstrumentSession::Hold hold(session_);
+  ShowRefresh(ReadDigitalIO(hold.api(), DeviceID, IsSettingsUpdate));
+}
+
+void clsDigitalIO::ShowRefresh(const DigitalIoSnapshot &read) {
+  if (read.inputA.read) {
+    labInA_->setText(QString::fromStdString(PinStateText(read.inputA.pin)));
+    lists::selectCode(cmbInAstart_, read.inputA.start);
+    lists::selectCode(cmbInAstop_, read.inputA.stop);
   }
-  if (GetDigitalInputB(api_, DeviceID, start, stop, pin) == 0) {
-    labInB_->setText(QString::fromStdString(PinStateText(pin)));
-    lists::selectCode(cmbInBstart_, start);
-    lists::selectCode(cmbInBstop_, stop);
+  if (read.inputB.read) {
+    labInB_->setText(QString::fromStdString(PinStateText(read.inputB.pin)));
+    lists::selectCode(cmbInBstart_, read.inputB.start);
+    lists::selectCode(cmbInBstop_, read.inputB.stop);
   }
-  if (!IsSettingsUpdate) {
+  if (!read.settings) {
     return;
   }
-  std::int32_t a = 0, b = 0, c = 0;
-  if (GetDigitalOutputs(api_, DeviceID, a, b, c) == 0) {
-    lists::selectCode(cmbOutA_, a);
-    lists::selectCode(cmbOutB_, b);
-    lists::selectCode(cmbOutC_, c);
+  if (read.outputsRead) {
+    lists::selectCode(cmbOutA_, read.outputs[0]);
+    lists::selectCode(cmbOutB_, read.outputs[1]);
+    lists::selectCode(cmbOutC_, read.outputs[2]);
   }
   // The BNC reads' results are not looked at: a failed read leaves the zeroed
   // outputs, which show "Off" and 0.000 until the next good read.
-  std::int32_t mode = 0;
-  double gain = 0;
-  GetBncOutput(api_, DeviceID, mode, gain);
-  lists::selectCode(cmbBncOut_, mode);
-  showGain(txtBncOutGain_, gain);
-  double volts = 0;
-  GetBncInput(api_, DeviceID, mode, volts, gain);
-  lists::selectCode(cmbBncIn_, mode);
-  showGain(txtBncInGain_, gain);
+  lists::selectCode(cmbBncOut_, read.bncOutMode);
+  showGain(txtBncOutGain_, read.bncOutGain);
+  lists::selectCode(cmbBncIn_, read.bncInMode);
+  showGain(txtBncInGain_, read.bncInGain);
   UpdateDescriptions();
 }
 

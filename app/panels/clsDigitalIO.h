@@ -10,12 +10,13 @@
 
 namespace kv {
 
-class ApiSystem;
+class InstrumentSession;
+struct DigitalIoSnapshot;
 
 class clsDigitalIO : public QObject {
   Q_OBJECT
 public:
-  explicit clsDigitalIO(ApiSystem &api, QObject *parent = nullptr);
+  explicit clsDigitalIO(InstrumentSession &session, QObject *parent = nullptr);
 
   // Adds the choices to the seven digital lists (they are not cleared first).
   void Init(kvComboBox *cmbOutA, kvComboBox *cmbOutB, kvComboBox *cmbOutC, kvComboBox *cmbInAstart,
@@ -36,7 +37,10 @@ public:
   void UpdateBncGains(std::int32_t DeviceID);
   // Every tick the inputs' pin states and edges; on the turn also the
   // outputs, the BNC ports and the descriptions.
+  // (Reads and shows at once, holding the session.)
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // Shows what the refresh read on the session's thread.
+  void ShowRefresh(const DigitalIoSnapshot &read);
   // The "*DIO" keys: OutA, OutB, OutC, InAstart, InAstop, InBstart, InBstop,
   // BncOutMode (list positions), BncOutGain (decimal), BncInMode (list
   // position), BncInGain (decimal).
@@ -48,7 +52,7 @@ public:
 private:
   void UpdateDescriptions();
 
-  ApiSystem &api_;
+  InstrumentSession &session_;
   kvComboBox *cmbOutA_ = nullptr;
   kvComboBox *cmbOutB_ = nullptr;
   kvComboBox *cmbOutC_ = nullptr;

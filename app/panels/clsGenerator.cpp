@@ -1,8 +1,10 @@
 #include "app/panels/clsGenerator.h"
 
 #include "app/panels/PanelLists.h"
+#include "app/panels/SessionJobs.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/registers/GeneratorDisplay.h"
+#include "app/registers/PanelSnapshots.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/BigLibMessageBox.h"
@@ -70,7 +72,7 @@ QColor qcolour(const StateColour &c) {
 
 } // namespace
 
-clsGenerator::clsGenerator(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
+clsGenerator::clsGenerator(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
 void clsGenerator::Init(kvLabel *labOperatingState, SettingBox *txtFrequency, SettingBox *txtDcOffset,
                         SettingBox *txtAcLevel, SettingBox *txtStartPhase, SettingBox *txtEndPhase,
@@ -110,18 +112,14 @@ void clsGenerator::Init(kvLabel *labOperatingState, SettingBox *txtFrequency, Se
 }
 
 void clsGenerator::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
-  // Failed reads leave zeros: they show as "Off".
-  std::int32_t sequencerState = 0;
-  std::int32_t position = 0;
-  GetSequencerState(api_, DeviceID, sequencerState, position);
-  std::int32_t generatorState = 0;
-  bool clip = false;
-  bool lowVoltage = false;
-  bool off = false;
-  GetGeneratorState(api_, DeviceID, generatorState, clip, lowVoltage, off);
+  InstrumentSession::Hold hold(session_);
+  ShowRefresh(ReadGenerator(hold.api(), DeviceID, IsSettingsUpdate));
+}
 
+void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
+  // Failed reads leave zeros: they show as "Off".
   const GeneratorStateDisplay shown =
-      DescribeGeneratorState(sequencerState, generatorState, clip, lowVoltage, off);
+      DescribeGeneratorState(read.sequencerState, read.generatorState, read.clip, read.lowVoltage, read.off);
   if (labOperatingState_ != nullptr) {
     const QString text = QString::fromLatin1(shown.text);
     if (labOperatingState_->Text() != text) {
@@ -131,14 +129,8 @@ void clsGenerator::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
       labOperatingState_->setColour_Foreground(kvRGB(shown.colour->r, shown.colour->g, shown.colour->b));
     }
     labOperatingState_->setColour_ForegroundHot(labOperatingState_->Colour_Foreground());
-
-    std::int32_t errorNumber = 0;
-    std::string errorMessage;
-    if (SequencerInError(sequencerState)) {
-      GetSequencerError(api_, DeviceID, errorNumber, errorMessage);
-    }
-    const QString hint = QString::fromLatin1(
-        GeneratorStateHint(sequencerState, position, errorNumber, errorMessage, generatorState));
+    const QString hint = QString::fromLatin1(GeneratorStateHint(read.sequencerState, read.position, read.errorNumber,
+                                                                 read.errorMessage, read.generatorState));
     if (labOperatingState_->toolTip() != hint) {
       labOperatingState_->setToolTip(hint);
     }
@@ -149,81 +141,89 @@ void clsGenerator::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
     emit GeneratorStateChange(shown.active);
   }
 
-  if (!IsSettingsUpdate) {
+  if (!read.settings) {
     return;
   }
-  std::int32_t shape = 0;
-  if (GetWaveshape(api_, DeviceID, shape) == 0) {
-    selectListCode(cmbWaveShape_, shape);
+  if (read.shapeRead) {
+    selectListCode(cmbWaveShape_, read.shape);
   }
-  double frequency = 0;
-  double dcOffset = 0;
-  double acPeak = 0;
-  double acRms = 0;
-  if (GetGeneratorSettings(api_, DeviceID, frequency, dcOffset, acPeak, acRms) == 0) {
-    showInBox(txtFrequency_, frequency, "0.0");
-    showInBox(txtDcOffset_, dcOffset, "0");
+  if (read.levelsRead) {
+    showInBox(txtFrequency_, read.frequency, "0.0");
+    showInBox(txtDcOffset_, read.dcOffset, "0");
     const bool rms = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 1;
-    showInBox(txtAcLevel_, rms ? acRms : acPeak, "0");
-    generatorFreq_ = frequency;
+    showInBox(txtAcLevel_, rms ? read.acRms : read.acPeak, "0");
+    generatorFreq_ = read.frequency;
   }
-  double startPhase = 0;
-  double endPhase = 0;
-  std::int32_t turnOffMode = 0;
-  if (GetPhaseSettings(api_, DeviceID, startPhase, endPhase, turnOffMode) == 0) {
-    showInBox(txtStartPhase_, startPhase, "0");
-    showInBox(txtEndPhase_, endPhase, "0");
-    selectListCode(cmbTurnOffMode_, turnOffMode);
+  if (read.phasesRead) {
+    showInBox(txtStartPhase_, read.startPhase, "0");
+    showInBox(txtEndPhase_, read.endPhase, "0");
+    selectListCode(cmbTurnOffMode_, read.turnOffMode);
   }
 }
 
 void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
   const bool isPeak = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 2;
-  SetGeneratorSettings(api_, DeviceID, boxValue(txtFrequency_), boxValue(txtDcOffset_), boxValue(txtAcLevel_),
-                       isPeak);
+  const double frequency = boxValue(txtFrequency_), dc = boxValue(txtDcOffset_), ac = boxValue(txtAcLevel_);
+  session_.post([=](ApiSystem &api) { SetGeneratorSettings(api, DeviceID, frequency, dc, ac, isPeak); });
 }
 
 void clsGenerator::UpdateStartEndPhase(std::int32_t DeviceID) {
-  SetPhaseSettings(api_, DeviceID, boxValue(txtStartPhase_), boxValue(txtEndPhase_),
-                   selectedCode(cmbTurnOffMode_));
+  const double start = boxValue(txtStartPhase_), end = boxValue(txtEndPhase_);
+  const std::int32_t mode = selectedCode(cmbTurnOffMode_);
+  session_.post([=](ApiSystem &api) { SetPhaseSettings(api, DeviceID, start, end, mode); });
 }
 
 void clsGenerator::UpdateWaveshape(std::int32_t DeviceID) {
   const std::int32_t code = selectedCode(cmbWaveShape_);
-  SetWaveshape(api_, DeviceID, code);
+  session_.post([=](ApiSystem &api) { SetWaveshape(api, DeviceID, code); });
   DrawWaveShape(code);
 }
 
-void clsGenerator::SetState(std::int32_t DeviceID, bool IsEnabled) {
-  SequencerControl(api_, DeviceID, kSequencerStop);
-  SetGeneratorState(api_, DeviceID, 0);
+namespace {
+
+void sendState(ApiSystem &api, std::int32_t DeviceID, bool IsEnabled) {
+  SequencerControl(api, DeviceID, kSequencerStop);
+  SetGeneratorState(api, DeviceID, 0);
   if (IsEnabled) {
-    SequencerControl(api_, DeviceID, kSequencerRun);
+    SequencerControl(api, DeviceID, kSequencerRun);
   }
 }
 
-std::int32_t clsGenerator::LoadSequence(std::int32_t DeviceID, const std::string &SequencerText) {
-  SetState(DeviceID, false);
-  // The chunks' own results are not needed: the count read back below tells
-  // whether the whole text arrived.
-  for (std::size_t at = 0; at < SequencerText.size(); at += kSequenceChunk) {
-    WriteSequencerText(api_, DeviceID, at > 0, SequencerText.substr(at, kSequenceChunk));
-  }
-  const auto sent = static_cast<std::int32_t>(SequencerText.size());
+struct SequenceTransferRead {
+  std::int32_t sent = 0;
   std::int32_t held = 0;
   std::int32_t space = 0;
-  const std::int32_t result = GetSequencerTextInfo(api_, DeviceID, held, space);
-  // Nothing answered (no instrument) counts as complete: there is nothing to warn about.
-  if (held == sent || held + space == 0) {
-    return result;
-  }
-  if (messageBox_ != nullptr) {
+};
+
+} // namespace
+
+void clsGenerator::SetState(std::int32_t DeviceID, bool IsEnabled) {
+  session_.post([=](ApiSystem &api) { sendState(api, DeviceID, IsEnabled); });
+}
+
+void clsGenerator::LoadSequence(std::int32_t DeviceID, const std::string &SequencerText) {
+  const auto transfer = [DeviceID, SequencerText](ApiSystem &api) {
+    sendState(api, DeviceID, false);
+    // The chunks' own results are not needed: the count read back below tells
+    // whether the whole text arrived.
+    for (std::size_t at = 0; at < SequencerText.size(); at += kSequenceChunk) {
+      WriteSequencerText(api, DeviceID, at > 0, SequencerText.substr(at, kSequenceChunk));
+    }
+    SequenceTransferRead read;
+    read.sent = static_cast<std::int32_t>(SequencerText.size());
+    GetSequencerTextInfo(api, DeviceID, read.held, read.space);
+    return read;
+  };
+  postThen(session_, this, transfer, [this](const SequenceTransferRead &read) {
+    // Nothing answered (no instrument) counts as complete: there is nothing to warn about.
+    if (read.held == read.sent || read.held + read.space == 0 || messageBox_ == nullptr) {
+      return;
+    }
     messageBox_->show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, std::string(),
-                      "Unable to transfer the ringing cadence.  \r\n" + std::to_string(held) +
-                          " bytes sent, should be " + std::to_string(sent) + ".  Space for " +
-                          std::to_string(space) + " more characters.");
-  }
-  return result;
+                      "Unable to transfer the ringing cadence.  \r\n" + std::to_string(read.held) +
+                          " bytes sent, should be " + std::to_string(read.sent) + ".  Space for " +
+                          std::to_string(read.space) + " more characters.");
+  });
 }
 
 void clsGenerator::DrawWaveShape(std::int32_t code) {

@@ -16,27 +16,30 @@ class QSize;
 
 namespace kv {
 
-class ApiSystem;
 class BigLibMessageBox;
+class InstrumentSession;
+struct GeneratorSnapshot;
 
 class clsGenerator : public QObject {
   Q_OBJECT
 public:
-  explicit clsGenerator(ApiSystem &api, QObject *parent = nullptr);
+  explicit clsGenerator(InstrumentSession &session, QObject *parent = nullptr);
 
   void Init(kvLabel *labOperatingState, SettingBox *txtFrequency, SettingBox *txtDcOffset, SettingBox *txtAcLevel,
             SettingBox *txtStartPhase, SettingBox *txtEndPhase, kvComboBox *cmbLevelMode,
             kvComboBox *cmbWaveShape, kvComboBox *cmbTurnOffMode, kvComboBox *cmbCadance, kvCommandButton *butStart,
             kvCommandButton *butStop, PictureBox *picWaveShape);
+  // Reads and shows at once (holding the session).
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // Shows what the refresh read on the session's thread.
+  void ShowRefresh(const GeneratorSnapshot &read);
   void UpdateFreqAndLevel(std::int32_t DeviceID);
   void UpdateStartEndPhase(std::int32_t DeviceID);
   void UpdateWaveshape(std::int32_t DeviceID);
   void SetState(std::int32_t DeviceID, bool IsEnabled);
-  // Transfers a compiled cadence. Returns the result code of reading back how
-  // much the instrument holds (0 when it answered); a transfer that did not
-  // arrive whole is reported in a message box.
-  std::int32_t LoadSequence(std::int32_t DeviceID, const std::string &SequencerText);
+  // Transfers a compiled cadence; a transfer that did not arrive whole is
+  // reported in a message box once the instrument has told how much it holds.
+  void LoadSequence(std::int32_t DeviceID, const std::string &SequencerText);
   void File_Save(SettingsBlockOut &block) const;
   // Reads the keys into the controls, then stops ringing and sends the settings.
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
@@ -56,7 +59,7 @@ signals:
   void GeneratorStateChange(bool IsRgOrSeqActive);
 
 private:
-  ApiSystem &api_;
+  InstrumentSession &session_;
   kvLabel *labOperatingState_ = nullptr;
   SettingBox *txtFrequency_ = nullptr;
   SettingBox *txtDcOffset_ = nullptr;

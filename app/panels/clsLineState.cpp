@@ -1,8 +1,10 @@
 #include "app/panels/clsLineState.h"
 
 #include "app/panels/PanelLists.h"
+#include "app/protocol/InstrumentSession.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/registers/OffHookAction.h"
+#include "app/registers/PanelSnapshots.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
@@ -39,7 +41,7 @@ constexpr double kLowRangeCurrentThreshold = 0.75;
 
 } // namespace
 
-clsLineState::clsLineState(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
+clsLineState::clsLineState(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
 void clsLineState::Init(kvImage *imgLineState, ImageList *imglstLineStateIcons, kvLabel *labLineState,
                         kvComboBox *cmbAction, SettingBox *txtIthreshold, SettingBox *txtIdelay,
@@ -76,13 +78,20 @@ void clsLineState::SetAction(std::int32_t DeviceID, std::int32_t ActionCode) {
   if (ActionCode < 0 || ActionCode > 2) {
     return;
   }
-  SetOffHookAction(api_, DeviceID, offHookActionCode(ActionCode));
+  const auto code = offHookActionCode(ActionCode);
+  session_.post([=](ApiSystem &api) { SetOffHookAction(api, DeviceID, code); });
 }
 
 void clsLineState::UpdateParameters(std::int32_t DeviceID) {
-  SetHookDetectSettings(api_, DeviceID, TextToDouble(boxText(txtIthreshold_)),
-                        TextToDouble(boxText(txtZthreshold_)), TextToLong(boxText(txtIdelay_)),
-                        TextToLong(boxText(txtZdelay_)), TextToLong(boxText(txtBlindTime_)));
+  const double currentThreshold = TextToDouble(boxText(txtIthreshold_));
+  const double resistanceThreshold = TextToDouble(boxText(txtZthreshold_));
+  const auto currentDelay = TextToLong(boxText(txtIdelay_));
+  const auto ringingCycles = TextToLong(boxText(txtZdelay_));
+  const auto blindTime = TextToLong(boxText(txtBlindTime_));
+  session_.post([=](ApiSystem &api) {
+    SetHookDetectSettings(api, DeviceID, currentThreshold, resistanceThreshold, currentDelay, ringingCycles,
+                          blindTime);
+  });
 }
 
 void clsLineState::CurrentRangeChange(bool IsLowCurrentRange) {
@@ -99,40 +108,37 @@ void clsLineState::CurrentRangeChange(bool IsLowCurrentRange) {
 }
 
 void clsLineState::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
-  // 1.
-  bool offHook = false;
-  if (GetHookState(api_, DeviceID, offHook) == 0) {
+  InstrumentSession::Hold hold(session_);
+  ShowRefresh(ReadLineState(hold.api(), DeviceID, IsSettingsUpdate));
+}
+
+void clsLineState::ShowRefresh(const LineStateSnapshot &read) {
+  if (read.hookRead) {
     if (labLineState_ != nullptr) {
-      labLineState_->setText(offHook ? QStringLiteral("Off-Hook") : QStringLiteral("On-Hook"));
-      labLineState_->setColour_Foreground(offHook ? kvRGB(255, 255, 128) : kvRGB(192, 255, 192));
+      labLineState_->setText(read.offHook ? QStringLiteral("Off-Hook") : QStringLiteral("On-Hook"));
+      labLineState_->setColour_Foreground(read.offHook ? kvRGB(255, 255, 128) : kvRGB(192, 255, 192));
     }
     if (imgLineState_ != nullptr && imglstLineState_ != nullptr) {
-      imgLineState_->setPicture(imglstLineState_->Picture(offHook ? 2 : 1));
+      imgLineState_->setPicture(imglstLineState_->Picture(read.offHook ? 2 : 1));
     }
   }
-  // 2.
-  if (!IsSettingsUpdate) {
+  if (!read.settings) {
     return;
   }
-  // 3. An action list being edited keeps the user's choice.
-  std::int32_t action = 0;
-  if (GetOffHookAction(api_, DeviceID, action) == 0) {
-    selectActionCode(cmbAction_, offHookActionListCode(action));
+  // An action list being edited keeps the user's choice.
+  if (read.actionRead) {
+    selectActionCode(cmbAction_, offHookActionListCode(read.action));
   }
-  // 4.
-  double currentThreshold = 0, resistanceThreshold = 0;
-  std::int32_t currentDelay = 0, ringingCycles = 0, blindTime = 0;
-  if (GetHookDetectSettings(api_, DeviceID, currentThreshold, resistanceThreshold, currentDelay,
-                            ringingCycles, blindTime) != 0) {
+  if (!read.detectRead) {
     return;
   }
   if (txtIthreshold_ != nullptr && txtIthreshold_->isEnabled()) {
-    setUnlessEdited(txtIthreshold_, currentThreshold, "0.0");
+    setUnlessEdited(txtIthreshold_, read.currentThreshold, "0.0");
   }
-  setUnlessEdited(txtIdelay_, currentDelay, "0");
-  setUnlessEdited(txtZthreshold_, resistanceThreshold, "0.0");
-  setUnlessEdited(txtZdelay_, ringingCycles, "0");
-  setUnlessEdited(txtBlindTime_, blindTime, "0");
+  setUnlessEdited(txtIdelay_, read.currentDelay, "0");
+  setUnlessEdited(txtZthreshold_, read.resistanceThreshold, "0.0");
+  setUnlessEdited(txtZdelay_, read.ringingCycles, "0");
+  setUnlessEdited(txtBlindTime_, read.blindTime, "0");
 }
 
 void clsLineState::File_Save(SettingsBlockOut &block) const {

@@ -11,12 +11,13 @@
 
 namespace kv {
 
-class ApiSystem;
+class InstrumentSession;
+struct LineStateSnapshot;
 
 class clsLineState : public QObject {
   Q_OBJECT
 public:
-  explicit clsLineState(ApiSystem &api, QObject *parent = nullptr);
+  explicit clsLineState(InstrumentSession &session, QObject *parent = nullptr);
 
   void Init(kvImage *imgLineState, ImageList *imglstLineStateIcons, kvLabel *labLineState, kvComboBox *cmbAction,
             SettingBox *txtIthreshold, SettingBox *txtIdelay, SettingBox *txtZthreshold, SettingBox *txtZdelay,
@@ -24,12 +25,15 @@ public:
   void SetAction(std::int32_t DeviceID, std::int32_t ActionCode);
   void UpdateParameters(std::int32_t DeviceID);
   void CurrentRangeChange(bool IsLowCurrentRange);
+  // Reads and shows at once (holding the session).
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // Shows what the refresh read on the session's thread.
+  void ShowRefresh(const LineStateSnapshot &read);
   void File_Save(SettingsBlockOut &block) const;
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
 
 private:
-  ApiSystem &api_;
+  InstrumentSession &session_;
   kvImage *imgLineState_ = nullptr;
   ImageList *imglstLineState_ = nullptr;
   kvLabel *labLineState_ = nullptr;

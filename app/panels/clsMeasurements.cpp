@@ -1,6 +1,8 @@
 #include "app/panels/clsMeasurements.h"
 
+#include "app/protocol/InstrumentSession.h"
 #include "app/protocol/modApiSystem.h"
+#include "app/registers/PanelSnapshots.h"
 #include "app/registers/MeasurementReadings.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
@@ -32,7 +34,7 @@ void setLabel(kvLabel *label, const std::string &text) {
 
 } // namespace
 
-clsMeasurements::clsMeasurements(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
+clsMeasurements::clsMeasurements(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
 void clsMeasurements::Init_LevelMeters(int Index, kvLevelMeter *ctrlLevelMeter_DC, kvLevelMeter *ctrlLevelMeter_AC) {
   if (Index != kVoltage && Index != kCurrent) {
@@ -103,14 +105,18 @@ void clsMeasurements::applyCurrentScales(bool lowRange) {
   }
 }
 
+void clsMeasurements::showRange(bool lowRange) {
+  applyCurrentScales(lowRange);
+  megohms_ = lowRange;
+}
+
 void clsMeasurements::SetMeasurementRange(std::int32_t DeviceID, int Index, int RangeSelection) {
   if (Index != kCurrent) {
     return;
   }
   const bool low = RangeSelection != 0;
-  applyCurrentScales(low);
-  SetLowCurrentRange(api_, DeviceID, low);
-  megohms_ = low;
+  showRange(low);
+  session_.post([=](ApiSystem &api) { SetLowCurrentRange(api, DeviceID, low); });
 }
 
 void clsMeasurements::ResetMinMax(std::int32_t DeviceID, int Index) {
@@ -118,47 +124,64 @@ void clsMeasurements::ResetMinMax(std::int32_t DeviceID, int Index) {
     return;
   }
   pairs_[static_cast<std::size_t>(Index)].ClearMinMax();
-  ResetDeviceMinMax(api_, DeviceID, Index == kVoltage, Index == kCurrent, false);
+  session_.post(
+      [=](ApiSystem &api) { ResetDeviceMinMax(api, DeviceID, Index == kVoltage, Index == kCurrent, false); });
 }
 
 void clsMeasurements::UpdateParameters(std::int32_t DeviceID) {
-  SetMeasurementSettings(api_, DeviceID, TextToDouble(boxText(txtMinIntTime_)), TextToLong(boxText(txtMinIntCycles_)),
-                         TextToLong(boxText(txtAveragingLength_)));
+  const double minIntegrationMs = TextToDouble(boxText(txtMinIntTime_));
+  const auto minCycles = TextToLong(boxText(txtMinIntCycles_));
+  const auto averagingLength = TextToLong(boxText(txtAveragingLength_));
+  session_.post([=](ApiSystem &api) {
+    SetMeasurementSettings(api, DeviceID, minIntegrationMs, minCycles, averagingLength);
+  });
+}
+
+MeasurementsReadInput clsMeasurements::ReadInput() const {
+  MeasurementsReadInput input;
+  input.averageVoltage = averageVoltage_;
+  input.averageCurrent = averageCurrent_;
+  input.lowRangeReported = lowRangeReported_;
+  return input;
 }
 
 void clsMeasurements::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate, bool IsIncreasedDisplayResolution,
                               double GeneratorFreq, bool IsSineWaveShape) {
-  MeterReadings shown;
-  // 1. and 2. Failed reads leave the zeros the accessors start from, so a
-  // lost connection lets every meter fall to zero.
-  double first = 0, dcMin = 0, dcMax = 0;
-  std::int32_t flags = 0;
-  double voltageDc = 0, voltageAc = 0;
-  shown.complete &=
-      ReadVoltage(api_, DeviceID, averageVoltage_, first, dcMin, dcMax, voltageDc, voltageAc, flags) == 0;
-  pairs_[kVoltage].SetReadings(0, voltageDc, dcMin, dcMax, flags, IsIncreasedDisplayResolution);
-  pairs_[kVoltage].SetReadings(1, voltageAc, 0.0, 0.0, flags, IsIncreasedDisplayResolution);
-  shown.voltageFlags = flags;
+  InstrumentSession::Hold hold(session_);
+  ShowRefresh(ReadMeasurements(hold.api(), DeviceID, IsSettingsUpdate, ReadInput()), IsIncreasedDisplayResolution,
+              GeneratorFreq, IsSineWaveShape);
+}
 
-  double currentDc = 0, currentAc = 0;
-  shown.complete &=
-      ReadCurrent(api_, DeviceID, averageCurrent_, first, dcMin, dcMax, currentDc, currentAc, flags) == 0;
-  pairs_[kCurrent].SetReadings(0, currentDc, dcMin, dcMax, flags, IsIncreasedDisplayResolution);
-  pairs_[kCurrent].SetReadings(1, currentAc, 0.0, 0.0, flags, IsIncreasedDisplayResolution);
-  shown.currentFlags = flags;
-  // The units the current meters had for this reading (the settings refresh
+void clsMeasurements::ShowRefresh(const MeasurementsSnapshot &read, bool IsIncreasedDisplayResolution,
+                                  double GeneratorFreq, bool IsSineWaveShape) {
+  MeterReadings shown;
+  // Failed reads leave the zeros the accessors start from, so a lost
+  // connection lets every meter fall to zero.
+  // The meters pin a reading outside their scale in place.
+  double voltageDc = read.voltage.dc, voltageAc = read.voltage.ac;
+  shown.complete &= read.voltage.read;
+  pairs_[kVoltage].SetReadings(0, voltageDc, read.voltage.dcMin, read.voltage.dcMax, read.voltage.flags,
+                               IsIncreasedDisplayResolution);
+  pairs_[kVoltage].SetReadings(1, voltageAc, 0.0, 0.0, read.voltage.flags, IsIncreasedDisplayResolution);
+  shown.voltageFlags = read.voltage.flags;
+
+  double currentDc = read.current.dc, currentAc = read.current.ac;
+  shown.complete &= read.current.read;
+  pairs_[kCurrent].SetReadings(0, currentDc, read.current.dcMin, read.current.dcMax, read.current.flags,
+                               IsIncreasedDisplayResolution);
+  pairs_[kCurrent].SetReadings(1, currentAc, 0.0, 0.0, read.current.flags, IsIncreasedDisplayResolution);
+  shown.currentFlags = read.current.flags;
+  // The units the current meters had for this reading (the settings shown
   // below may change them for the next).
   shown.currentInMicroamps = lowRangeReported_;
 
-  // 3. to 5.
-  showImpedance(DeviceID, IsIncreasedDisplayResolution, GeneratorFreq, IsSineWaveShape, shown);
+  showImpedance(read, IsIncreasedDisplayResolution, GeneratorFreq, IsSineWaveShape, shown);
 
-  // 6.
-  if (IsSettingsUpdate) {
-    refreshSettings(DeviceID);
+  if (read.settings) {
+    showSettings(read);
   }
 
-  // 7. The values as the meters show them, pinned ones included.
+  // The values as the meters show them, pinned ones included.
   emit Measurements(voltageDc, voltageAc, QStringLiteral("V"), currentDc, currentAc,
                     lowRangeReported_ ? QStringLiteral("uA") : QStringLiteral("mA"));
   shown.voltageDc = voltageDc;
@@ -168,59 +191,49 @@ void clsMeasurements::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate, bool
   emit Readings(shown);
 }
 
-void clsMeasurements::showImpedance(std::int32_t DeviceID, bool IsIncreasedDisplayResolution, double GeneratorFreq,
-                                    bool IsSineWaveShape, MeterReadings &shown) {
+void clsMeasurements::showImpedance(const MeasurementsSnapshot &read, bool IsIncreasedDisplayResolution,
+                                    double GeneratorFreq, bool IsSineWaveShape, MeterReadings &shown) {
   const measure::ReadingFormats formats = measure::readingFormats(IsIncreasedDisplayResolution, megohms_);
   shown.ohmsPerUnit = formats.ohmsPerUnit;
 
-  double dc = 0, averagedDc = 0;
-  std::int32_t resistanceFlags = 0;
-  shown.complete &= ReadResistance(api_, DeviceID, dc, averagedDc, resistanceFlags) == 0;
-  shown.resistance = averageImpedance_ ? averagedDc : dc;
-  shown.resistanceFlags = resistanceFlags;
-  if (const auto text =
-          measure::valueReadingText(averageImpedance_ ? averagedDc : dc, resistanceFlags, formats)) {
+  shown.complete &= read.resistanceRead;
+  const double resistance = averageImpedance_ ? read.averagedResistance : read.resistance;
+  shown.resistance = resistance;
+  shown.resistanceFlags = read.resistanceFlags;
+  if (const auto text = measure::valueReadingText(resistance, read.resistanceFlags, formats)) {
     setLabel(labResistance_, *text);
   }
 
-  double magnitude = 0, phase = 0, averagedMagnitude = 0, averagedPhase = 0;
-  std::int32_t magnitudeFlags = 0, phaseFlags = 0;
-  shown.complete &= ReadImpedance(api_, DeviceID, magnitude, phase, averagedMagnitude, averagedPhase, magnitudeFlags,
-                                  phaseFlags) == 0;
-  if (averageImpedance_) {
-    magnitude = averagedMagnitude;
-    phase = averagedPhase;
-  }
+  shown.complete &= read.impedanceRead;
+  const double magnitude = averageImpedance_ ? read.averagedMagnitude : read.magnitude;
+  const double phase = averageImpedance_ ? read.averagedPhase : read.phase;
   shown.impedance = magnitude;
-  shown.impedanceFlags = magnitudeFlags;
-  if (const auto texts = measure::impedanceTexts(magnitude, phase, magnitudeFlags, phaseFlags, IsSineWaveShape,
-                                                 GeneratorFreq, formats)) {
+  shown.impedanceFlags = read.magnitudeFlags;
+  if (const auto texts = measure::impedanceTexts(magnitude, phase, read.magnitudeFlags, read.phaseFlags,
+                                                 IsSineWaveShape, GeneratorFreq, formats)) {
     setLabel(labImpedance_, texts->magnitude);
     setLabel(labPhase_, texts->phase);
     setLabel(labSeriesCircuit_, texts->seriesCircuit);
   }
 }
 
-void clsMeasurements::refreshSettings(std::int32_t DeviceID) {
-  double minIntegrationMs = 0, integrationMsInUse = 0;
-  std::int32_t minCycles = 0, averagingLength = 0, lowRange = 0;
-  if (GetMeasurementSettings(api_, DeviceID, minIntegrationMs, minCycles, averagingLength, integrationMsInUse,
-                             lowRange) != 0) {
+void clsMeasurements::showSettings(const MeasurementsSnapshot &read) {
+  if (!read.settingsRead) {
     return;
   }
-  setUnlessEdited(txtMinIntTime_, minIntegrationMs, "0.0");
-  setUnlessEdited(txtMinIntCycles_, minCycles, "0");
-  setUnlessEdited(txtAveragingLength_, averagingLength, "0");
-  setLabel(labIntTime_, displayNumberText(integrationMsInUse, "0.0"));
-  const bool low = lowRange != 0;
+  setUnlessEdited(txtMinIntTime_, read.minIntegrationMs, "0.0");
+  setUnlessEdited(txtMinIntCycles_, read.minCycles, "0");
+  setUnlessEdited(txtAveragingLength_, read.averagingLength, "0");
+  setLabel(labIntTime_, displayNumberText(read.integrationMsInUse, "0.0"));
   if (chkLowCurrentRange_ != nullptr) {
-    chkLowCurrentRange_->setChecked(low);
+    chkLowCurrentRange_->setChecked(read.lowRange);
   }
-  if (low != lowRangeReported_) {
-    ResetMinMax(DeviceID, kCurrent);
-    SetMeasurementRange(DeviceID, kCurrent, low ? 1 : 0);
-    lowRangeReported_ = low;
-    emit CurrentRangeChange(low);
+  if (read.rangeChanged) {
+    // The read has reset the instrument's current min/max and set the range again.
+    pairs_[kCurrent].ClearMinMax();
+    showRange(read.lowRange);
+    lowRangeReported_ = read.lowRange;
+    emit CurrentRangeChange(read.lowRange);
   }
 }
 

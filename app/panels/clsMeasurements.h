@@ -15,12 +15,14 @@
 
 namespace kv {
 
-class ApiSystem;
+class InstrumentSession;
+struct MeasurementsReadInput;
+struct MeasurementsSnapshot;
 
 class clsMeasurements : public QObject {
   Q_OBJECT
 public:
-  explicit clsMeasurements(ApiSystem &api, QObject *parent = nullptr);
+  explicit clsMeasurements(InstrumentSession &session, QObject *parent = nullptr);
 
   void Init_LevelMeters(int Index, kvLevelMeter *ctrlLevelMeter_DC, kvLevelMeter *ctrlLevelMeter_AC);
   void Init_ImpedanceReadings(kvLabel *ctrlRes, kvLabel *ctrlImp, kvLabel *ctrlPha, kvLabel *ctrlRLC);
@@ -31,8 +33,14 @@ public:
   void SetMeasurementRange(std::int32_t DeviceID, int Index, int RangeSelection);
   void ResetMinMax(std::int32_t DeviceID, int Index);
   void UpdateParameters(std::int32_t DeviceID);
+  // Reads and shows at once (holding the session).
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate, bool IsIncreasedDisplayResolution, double GeneratorFreq,
                bool IsSineWaveShape);
+  // What the read on the session's thread needs of this panel.
+  MeasurementsReadInput ReadInput() const;
+  // Shows what the refresh read on the session's thread.
+  void ShowRefresh(const MeasurementsSnapshot &read, bool IsIncreasedDisplayResolution, double GeneratorFreq,
+                   bool IsSineWaveShape);
   void File_Save(SettingsBlockOut &block) const;
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
 
@@ -51,11 +59,12 @@ signals:
 
 private:
   void applyCurrentScales(bool lowRange);
-  void showImpedance(std::int32_t DeviceID, bool IsIncreasedDisplayResolution, double GeneratorFreq,
+  void showImpedance(const MeasurementsSnapshot &read, bool IsIncreasedDisplayResolution, double GeneratorFreq,
                      bool IsSineWaveShape, MeterReadings &shown);
-  void refreshSettings(std::int32_t DeviceID);
+  void showSettings(const MeasurementsSnapshot &read);
+  void showRange(bool lowRange);
 
-  ApiSystem &api_;
+  InstrumentSession &session_;
   std::array<panels::clsLevelMeterPair, 2> pairs_;
   bool averageVoltage_ = false;
   bool averageCurrent_ = false;

@@ -1,7 +1,9 @@
 #include "app/panels/clsTerminals.h"
 
 #include "app/panels/PanelLists.h"
+#include "app/protocol/InstrumentSession.h"
 #include "app/protocol/modApiSystem.h"
+#include "app/registers/PanelSnapshots.h"
 #include "app/registers/TerminalsDisplay.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/utility/NumberText.h"
@@ -32,7 +34,7 @@ QString readingText(double dc, double ac, const QString &units) {
 
 } // namespace
 
-clsTerminals::clsTerminals(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
+clsTerminals::clsTerminals(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
 void clsTerminals::Init(kvCheckBox *chkGround, kvCheckBox *chkOpenPlus, kvCheckBox *chkOpenNeg, kvCheckBox *chkShort,
                         kvCheckBox *chkExternal, kvCheckBox *chkReverse, kvComboBox *cmbFeedRes,
@@ -85,14 +87,18 @@ void clsTerminals::UpdateResistance(std::int32_t DeviceID) {
   if (selection < 0) {
     return; // an empty or unselected list has nothing to send
   }
-  SetFeedResistor(api_, DeviceID, selection);
+  session_.post([=](ApiSystem &api) { SetFeedResistor(api, DeviceID, selection); });
 }
 
 void clsTerminals::UpdateSwitch(std::int32_t DeviceID) {
-  SetExternalSwitch(api_, DeviceID, chk_[kExternal]->Checked());
-  SetLineSwitches(api_, DeviceID, chk_[kOpenPlus]->Checked(), chk_[kOpenNeg]->Checked(), chk_[kShort]->Checked(),
-                  chk_[kReverse]->Checked());
-  SetGroundSwitch(api_, DeviceID, chk_[kGround]->Checked());
+  const bool external = chk_[kExternal]->Checked(), openPlus = chk_[kOpenPlus]->Checked(),
+             openNeg = chk_[kOpenNeg]->Checked(), shortLine = chk_[kShort]->Checked(),
+             reverse = chk_[kReverse]->Checked(), ground = chk_[kGround]->Checked();
+  session_.post([=](ApiSystem &api) {
+    SetExternalSwitch(api, DeviceID, external);
+    SetLineSwitches(api, DeviceID, openPlus, openNeg, shortLine, reverse);
+    SetGroundSwitch(api, DeviceID, ground);
+  });
   DrawSwitchSymbols();
 }
 
@@ -115,39 +121,38 @@ void clsTerminals::UpdateGeneratorStatus(bool IsRgOrSeqActive) {
 }
 
 void clsTerminals::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
-  if (!IsSettingsUpdate) {
+  InstrumentSession::Hold hold(session_);
+  ShowRefresh(ReadTerminals(hold.api(), DeviceID, IsSettingsUpdate, NeedsFeedList()));
+}
+
+bool clsTerminals::NeedsFeedList() const { return lists::count(cmbFeedRes_) == 0; }
+
+void clsTerminals::ShowRefresh(const TerminalsSnapshot &read) {
+  if (!read.settings) {
     return;
   }
-  // 1. The list is filled once; a failed read leaves it empty for the next turn.
-  if (lists::count(cmbFeedRes_) == 0) {
-    std::array<double, 6> ohms{};
-    if (ReadFeedResistorValues(api_, DeviceID, ohms) == 0) {
-      for (const std::string &entry : FeedResistanceEntries(ohms)) {
-        cmbFeedRes_->ListBoxCtrl()->Add(QString::fromStdString(entry));
-      }
+  // The list is filled once; a failed read leaves it empty for the next turn.
+  if (read.feedValuesRead && NeedsFeedList()) {
+    for (const std::string &entry : FeedResistanceEntries(read.feedOhms)) {
+      cmbFeedRes_->ListBoxCtrl()->Add(QString::fromStdString(entry));
     }
   }
-  // 2.
-  std::int32_t selection = 0;
-  if (GetFeedResistor(api_, DeviceID, selection) == 0) {
-    lists::selectCode(cmbFeedRes_, selection);
+  if (read.selectionRead) {
+    lists::selectCode(cmbFeedRes_, read.selection);
   }
-  // 3. The switches always follow the instrument.
-  bool on = false;
-  if (GetExternalSwitch(api_, DeviceID, on) == 0) {
-    chk_[kExternal]->setChecked(on);
+  // The switches always follow the instrument.
+  if (read.externalRead) {
+    chk_[kExternal]->setChecked(read.external);
   }
-  bool openPlus = false, openNeg = false, shortLine = false, reverse = false;
-  if (GetLineSwitches(api_, DeviceID, openPlus, openNeg, shortLine, reverse) == 0) {
-    chk_[kOpenPlus]->setChecked(openPlus);
-    chk_[kOpenNeg]->setChecked(openNeg);
-    chk_[kShort]->setChecked(shortLine);
-    chk_[kReverse]->setChecked(reverse);
+  if (read.lineRead) {
+    chk_[kOpenPlus]->setChecked(read.openPlus);
+    chk_[kOpenNeg]->setChecked(read.openNeg);
+    chk_[kShort]->setChecked(read.shortLine);
+    chk_[kReverse]->setChecked(read.reverse);
   }
-  if (GetGroundSwitch(api_, DeviceID, on) == 0) {
-    chk_[kGround]->setChecked(on);
+  if (read.groundRead) {
+    chk_[kGround]->setChecked(read.ground);
   }
-  // 4.
   DrawSwitchSymbols();
 }
 

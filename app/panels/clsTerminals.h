@@ -15,12 +15,13 @@ class QPainter;
 
 namespace kv {
 
-class ApiSystem;
+class InstrumentSession;
+struct TerminalsSnapshot;
 
 class clsTerminals : public QObject {
   Q_OBJECT
 public:
-  explicit clsTerminals(ApiSystem &api, QObject *parent = nullptr);
+  explicit clsTerminals(InstrumentSession &session, QObject *parent = nullptr);
 
   // imglstArray: imglstConfig(0) to (3), then imglst1616. The check boxes, the
   // list, the labels and the button are placed on picConfig (they become its
@@ -41,7 +42,12 @@ public:
   void UpdateGeneratorStatus(bool IsRgOrSeqActive);
   // Settings refresh only: fills the feed list once, then follows the
   // instrument's feed resistor and switches.
+  // Reads and shows at once (holding the session).
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
+  // Shows what the refresh read on the session's thread.
+  void ShowRefresh(const TerminalsSnapshot &read);
+  // Whether the refresh must read the feed resistances (the list is filled once).
+  bool NeedsFeedList() const;
   // The "*TERMINALS" keys: SwGround, SwOpenPlus, SwOpenNeg, SwShort,
   // SwExternal, SwReverse (flags), FeedResNdx (list position).
   void File_Save(SettingsBlockOut &block) const;
@@ -58,7 +64,7 @@ private:
   void DrawImage(QPainter &p, int list, int number, double x, double y) const;
   void Place(QWidget *control, double x, double y) const;
 
-  ApiSystem &api_;
+  InstrumentSession &session_;
   std::array<kvCheckBox *, kSwitchCount> chk_{};
   kvComboBox *cmbFeedRes_ = nullptr;
   std::array<ImageList *, 5> imglst_{};

@@ -14,6 +14,7 @@
 #include "app/transport/modCommTransport.h"
 #include "app/utility/kvClock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,6 +95,11 @@ public:
   ErrorQueue &errors() { return errors_; }
   CommTransport &transport() { return transport_; }
   CommLog &log() { return log_; }
+  const Clock &clock() const { return clock_; }
+  // Where each register transaction records the tick it started at while it
+  // runs (-1 between transactions), so another thread can tell how long the
+  // instrument has kept it waiting; null for none.
+  void setTransactionWatch(std::atomic<std::int64_t> *watch) { transactionWatch_ = watch; }
   // The asynchronous state of a device, or nullptr outside 0..100.
   const AsyncState *asyncState(std::int32_t deviceId) const;
 
@@ -115,6 +121,7 @@ private:
   ErrorQueue errors_;
   CommTransport transport_;
   std::vector<std::unique_ptr<DeviceRow>> rows_;
+  std::atomic<std::int64_t> *transactionWatch_ = nullptr;
 };
 
 } // namespace kv

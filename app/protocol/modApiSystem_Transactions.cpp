@@ -24,6 +24,19 @@ std::int32_t ApiSystem::runTransaction(std::int32_t deviceId, bool sendNow, Comm
   if (responseParams != nullptr) {
     *responseParams = ParameterList{};
   }
+  struct WatchScope {
+    std::atomic<std::int64_t> *watch;
+    WatchScope(std::atomic<std::int64_t> *w, std::int64_t now) : watch(w) {
+      if (watch != nullptr) {
+        watch->store(now);
+      }
+    }
+    ~WatchScope() {
+      if (watch != nullptr) {
+        watch->store(-1);
+      }
+    }
+  } watchScope(transactionWatch_, transactionWatch_ != nullptr ? clock_.tickMs() : 0);
   // Only an open connection runs transactions: a closed ID may still hold the
   // port of a failed opening, and nothing may be sent to it.
   if (!IsDeviceOpen(deviceId) || closeIfPortGone(deviceId)) {

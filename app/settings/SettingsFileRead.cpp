@@ -242,11 +242,20 @@ private:
   SettingsFileHost &host_;
 };
 
-// Clears the host's Updating flag however the load ends.
+// Raises the host's Updating flag for the blocks and lowers it however the
+// load ends; a load refused before its blocks never touches it, so it cannot
+// lower a flag that someone else raised.
 class UpdatingCleared {
 public:
   explicit UpdatingCleared(SettingsFileHost &host) : host_(host) {}
+  void raise() {
+    host_.SetUpdating(true);
+    raised_ = true;
+  }
   ~UpdatingCleared() {
+    if (!raised_) {
+      return;
+    }
     try {
       host_.SetUpdating(false);
     } catch (...) {
@@ -257,6 +266,7 @@ public:
 
 private:
   SettingsFileHost &host_;
+  bool raised_ = false;
 };
 
 } // namespace
@@ -267,7 +277,7 @@ SettingsFileOutcome LoadSettingsStream(std::istream &in, const std::string &file
   try {
     Loader loader(in, fileName, host);
     loader.checkHeader(programName);
-    host.SetUpdating(true);
+    cleared.raise();
     loader.readBlocks();
   } catch (const std::bad_alloc &) {
     return {"There is not enough memory to read " + fileName + "."};

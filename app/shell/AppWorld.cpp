@@ -23,10 +23,13 @@ AppWorld::AppWorld(const AppOptions &options) {
     deniedScan_ = [] { return std::vector<DeniedSerialDevice>(); };
   }
   api_ = std::make_unique<ApiSystem>(log_, ports_, SystemClock::instance());
+  session_ = std::make_unique<InstrumentSession>(*api_, InstrumentSession::Mode::Threaded);
 }
 
 AppWorld::~AppWorld() {
-  // Ports close before the instrument behind them goes away.
+  // The session's last jobs run before the connection goes; ports close
+  // before the instrument behind them goes away.
+  session_.reset();
   api_.reset();
   if (sim_) {
     sim_->stop();

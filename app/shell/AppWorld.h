@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/diagnostics/modLogger.h"
+#include "app/protocol/InstrumentSession.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/shell/ShellServices.h"
 #include "app/transport/PortMap.h"
@@ -54,7 +55,11 @@ public:
   CommLog &log() { return log_; }
   cls_BigLib &bigLib() { return bigLib_; }
   PortMap &ports() { return ports_; }
+  // The connection. While the window is up only the session's thread uses it,
+  // or a thread that holds the session (InstrumentSession::Hold).
   ApiSystem &api() { return *api_; }
+  // The thread that runs every transaction of the window.
+  InstrumentSession &session() { return *session_; }
   const std::string &iniPath() const { return iniPath_; }
   // Every message box of the program goes through this one service; tests and
   // automation replace it so that no box ever blocks them.
@@ -80,6 +85,7 @@ private:
   std::string iniPath_;
   PortMap ports_;
   std::unique_ptr<ApiSystem> api_;
+  std::unique_ptr<InstrumentSession> session_;
   std::unique_ptr<kvsim::Simulator> sim_;
   int simPort_ = 0;
   std::function<std::vector<DeniedSerialDevice>()> deniedScan_;

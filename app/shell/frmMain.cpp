@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace kv {
 
@@ -31,13 +32,19 @@ frmMain::frmMain(AppWorld &world, AppInfo &appInfo, QWidget *parent)
   // events behind a busy thread.
   timSystem_.setTimerType(Qt::CoarseTimer);
   connect(&timSystem_, &QTimer::timeout, this, &frmMain::timSystem_Timer);
+  // The status line appears only while the instrument keeps the program waiting.
+  statusBar()->setObjectName(QStringLiteral("sbWaiting"));
+  statusBar()->setAccessibleName(QStringLiteral("Instrument status"));
+  statusBar()->hide();
+  timWaitWatch_.setInterval(100);
+  connect(&timWaitWatch_, &QTimer::timeout, this, &frmMain::WatchInstrumentWait);
 
-  measurements_ = std::make_unique<clsMeasurements>(world_.api());
-  lineState_ = std::make_unique<clsLineState>(world_.api());
-  generator_ = std::make_unique<clsGenerator>(world_.api());
-  digitalIO_ = std::make_unique<clsDigitalIO>(world_.api());
-  terminals_ = std::make_unique<clsTerminals>(world_.api());
-  capture_ = std::make_unique<clsCapture>(world_.api());
+  measurements_ = std::make_unique<clsMeasurements>(world_.session());
+  lineState_ = std::make_unique<clsLineState>(world_.session());
+  generator_ = std::make_unique<clsGenerator>(world_.session());
+  digitalIO_ = std::make_unique<clsDigitalIO>(world_.session());
+  terminals_ = std::make_unique<clsTerminals>(world_.session());
+  capture_ = std::make_unique<clsCapture>(world_.session());
 
   BuildMenus();
   BuildPages();
@@ -68,9 +75,10 @@ void frmMain::Form_Load() {
     pos->Top = (screen.height() * twipsPerPixel - 4000) / 2;
   }
   // 6. - 8.
-  updating_ = true;
-  BindPanels();
-  updating_ = false;
+  {
+    const UpdatingScope updating(*this);
+    BindPanels();
+  }
   // 9.
   FillHelpMenu();
   // Centred on the screen.
@@ -112,6 +120,53 @@ void frmMain::BindPanels() {
           [this](bool active) { terminals_->UpdateGeneratorStatus(active); });
 }
 
+frmMain::UserOperation::UserOperation(frmMain &w) : w_(w) {
+  ++w_.operationDepth_;
+  ++w_.operationsStarted_;
+  hold_ = std::make_unique<InstrumentSession::Hold>(w_.world_.session());
+}
+
+frmMain::UserOperation::~UserOperation() {
+  hold_.reset();
+  if (--w_.operationDepth_ == 0 && w_.deferredTick_) {
+    auto show = std::move(w_.deferredTick_);
+    w_.deferredTick_ = nullptr;
+    show();
+  }
+}
+
+void frmMain::SetUpdating(bool on) {
+  if (on) {
+    loadOperations_.push_back(std::make_unique<UserOperation>(*this));
+    setUpdating(true);
+  } else {
+    setUpdating(false);
+    if (!loadOperations_.empty()) {
+      loadOperations_.pop_back();
+    }
+  }
+}
+
+void frmMain::WatchInstrumentWait() {
+  // A whole tick normally takes well under half a second; past that the user
+  // learns why the meters have stopped before wondering.
+  constexpr std::int64_t kSlowAnswerMs = 500;
+  const bool waiting = world_.session().jobRunningMs() > kSlowAnswerMs;
+  if (waiting == showingWait_) {
+    return;
+  }
+  showingWait_ = waiting;
+  // The line is there only while it has something to say.
+  QStatusBar *line = statusBar();
+  if (waiting) {
+    line->showMessage(QStringLiteral("Waiting for the instrument to answer..."));
+    line->show();
+  } else {
+    line->clearMessage();
+    line->hide();
+  }
+}
+
 WindowPosition *frmMain::windowPosition(int index) {
   return index >= 0 && index <= 50 ? &windowPositions_[static_cast<std::size_t>(index)] : nullptr;
 }
@@ -127,14 +182,24 @@ void frmMain::Form_Unload() {
   }
   unloaded_ = true;
   timSystem_.stop();
-  // Reboot the instrument so it is left in its power-up state; the result
-  // does not matter (with no device open it fails quietly).
-  ResetDevice(world_.api(), deviceId_, kResetReboot);
-  CloseSecondaryWindows();
-  // Unloading the transport closes every port.
-  if (deviceId_ != 0) {
-    world_.api().CloseDevice(deviceId_);
+  timWaitWatch_.stop();
+  InstrumentSession &session = world_.session();
+  // A tick waiting for a slow instrument ends at once instead of running out
+  // its time-outs; what the user committed before still goes out.
+  session.interrupt();
+  {
+    InstrumentSession::Hold hold(session);
+    // Reboot the instrument so it is left in its power-up state; the result
+    // does not matter (with no device open it fails quietly).
+    ResetDevice(hold.api(), deviceId_, kResetReboot);
+    CloseSecondaryWindows();
+    // Unloading the transport closes every port.
+    if (deviceId_ != 0) {
+      hold.api().CloseDevice(deviceId_);
+    }
   }
+  // Nothing of this window may receive a result once it is gone.
+  session.stop();
   ShutdownHelp();
   world_.bigLib().File_Dialog_SetCmControl(nullptr);
   emit Unloaded();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/diagnostics/DebugHost.h"
+#include "app/protocol/InstrumentSession.h"
 #include "app/panels/ImageList.h"
 #include "app/panels/PanelControls.h"
 #include "app/settings/SettingsFile.h"
@@ -20,11 +21,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QUrl;
@@ -35,6 +38,10 @@ namespace kv {
 
 class AppWorld;
 class BigLibMessageBox;
+struct AsyncResponseRead;
+struct ConnectionStatusRead;
+struct TickRead;
+struct TickRequest;
 class CadenceLibrary;
 class FileDialogControl;
 class SettingsFileMenu;
@@ -92,8 +99,16 @@ public:
   QWidget *debugWindow() const { return debugWindow_; }
 
   // ---- refresh loop
+  // Posts a tick to the instrument session, unless one is still in flight or
+  // a user operation holds the instrument; TickDone follows once it is shown.
   void timSystem_Timer();
+  // Reads and shows the connection status at once (holding the session).
   bool UpdateConnectionStatus(bool force);
+  // Processes events until every job posted so far has run and what it read
+  // has been shown (tests and automation); false after limitMs.
+  bool Settle(int limitMs = 10000);
+  // True while a tick has been posted and not yet shown.
+  bool TickInFlight() const { return tickInFlight_; }
 
   // ---- connection management
   int FillPortList();
@@ -115,8 +130,10 @@ public:
   // ---- state the tests and the other windows read
   std::int32_t DeviceID() const { return deviceId_; }
   std::int32_t ErrorCount() const { return errorCount_; }
-  bool Updating() const { return updating_; }
-  void setUpdating(bool on) { updating_ = on; }
+  // Controls are being filled by the program, not typed by the user. A count,
+  // so nothing nested can lower it for an outer filler.
+  bool Updating() const { return updating_ > 0; }
+  void setUpdating(bool on) { updating_ = on ? updating_ + 1 : std::max(updating_ - 1, 0); }
   const QString &TypedKeys() const { return typedKeys_; }
   const RefreshState &refreshState() const { return refresh_; }
   const DeviceInfo &deviceInfo() const { return deviceInfo_; }
@@ -259,8 +276,41 @@ private:
 
   // refresh (frmMain_Refresh.cpp)
   void AppendError(const QString &heading, const QString &detail);
-  void HandleAsyncResponses();
-  void RefreshPanels(bool withTurns, int slot);
+  void ShowTick(const TickRequest &request, TickRead &read);
+  bool ShowConnectionStatus(const ConnectionStatusRead &read, bool force);
+  void ShowAsyncResponses(const std::vector<AsyncResponseRead> &responses);
+  // Tells on the status line when the instrument keeps a transaction waiting.
+  void WatchInstrumentWait();
+
+  class UpdatingScope {
+  public:
+    explicit UpdatingScope(frmMain &w) : w_(w) { w_.setUpdating(true); }
+    ~UpdatingScope() { w_.setUpdating(false); }
+    UpdatingScope(const UpdatingScope &) = delete;
+    UpdatingScope &operator=(const UpdatingScope &) = delete;
+
+  private:
+    frmMain &w_;
+  };
+
+public:
+  // A user operation (settings load, firmware update, restore defaults,
+  // connecting): holds the instrument session for its whole length, so no
+  // tick runs under it, not even while it shows a modal box.
+  class UserOperation {
+  public:
+    explicit UserOperation(frmMain &w);
+    ~UserOperation();
+    UserOperation(const UserOperation &) = delete;
+    UserOperation &operator=(const UserOperation &) = delete;
+    ApiSystem &api() { return hold_->api(); }
+
+  private:
+    frmMain &w_;
+    std::unique_ptr<InstrumentSession::Hold> hold_;
+  };
+
+private:
 
   BigLibMessageBox &messageBox();
 
@@ -274,7 +324,8 @@ public:
   void SaveBlock(SettingsFileBlock block, SettingsBlockOut &out) override;
   bool MeterCheckBox(int index) override;
   CadenceLibrary &Cadences() override;
-  void SetUpdating(bool on) override { updating_ = on; }
+  // A load's blocks are a user operation: no tick runs under them.
+  void SetUpdating(bool on) override;
   void LoadBlock(SettingsFileBlock block, const SettingsBlockIn &in) override;
   void SetMeterCheckBox(int index, bool value) override;
   std::string Title() override { return appInfo_.Title; }
@@ -289,7 +340,15 @@ private:
 
   std::int32_t deviceId_ = 0;
   std::int32_t errorCount_ = 0;
-  bool updating_ = false;
+  int updating_ = 0;
+  bool tickInFlight_ = false;
+  int operationDepth_ = 0;
+  std::uint64_t operationsStarted_ = 0;
+  std::function<void()> deferredTick_;
+  // The operation a settings load's blocks run in (SetUpdating).
+  std::vector<std::unique_ptr<UserOperation>> loadOperations_;
+  QTimer timWaitWatch_;
+  bool showingWait_ = false;
   QString typedKeys_;
   bool expandMeasResolution_ = false;
   bool unloaded_ = false;

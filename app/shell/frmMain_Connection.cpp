@@ -14,8 +14,10 @@
 namespace kv {
 
 int frmMain::FillPortList() {
+  // The port map is the session's too: it resolves ports as it opens them.
+  InstrumentSession::Hold hold(world_.session());
   std::vector<std::string> names;
-  world_.api().ListPorts(names);
+  hold.api().ListPorts(names);
   ExplainDeniedPorts();
   kvListBox *list = cmbConnection->ListBoxCtrl();
   list->Clear();
@@ -53,6 +55,7 @@ void frmMain::cmbConnection_BeforeDropDown(bool &) {
 }
 
 void frmMain::butConnection_Click() {
+  UserOperation operation(*this);
   if (UpdateConnectionStatus(false)) {
     Disconnect();
   } else {
@@ -62,7 +65,8 @@ void frmMain::butConnection_Click() {
 }
 
 void frmMain::ConnectToPort(const std::string &portText) {
-  ApiSystem &api = world_.api();
+  UserOperation operation(*this);
+  ApiSystem &api = operation.api();
   // 1.
   std::int32_t id = 0;
   const bool opened = api.OpenDevice(portText, id) == 0;
@@ -109,7 +113,10 @@ void frmMain::ConnectToPort(const std::string &portText) {
   UpdateCadenceButtons(cmbSettings[4]->ListIndex());
 }
 
-void frmMain::Disconnect() { world_.api().CloseDevice(deviceId_); }
+void frmMain::Disconnect() {
+  UserOperation operation(*this);
+  operation.api().CloseDevice(deviceId_);
+}
 
 void frmMain::PrintDeviceInfoLine(const QString &label, const QString &value) {
   infoLines_.push_back({label, value, infoCursor_});

@@ -15,6 +15,7 @@ class MainWindowFirmwareHost final : public FirmwareUpdateHost {
 public:
   explicit MainWindowFirmwareHost(frmMain &window) : w_(window) {}
 
+  // The update runs as one user operation, which holds the session.
   ApiSystem &Api() override { return w_.world().api(); }
   std::int32_t DeviceID() const override { return w_.DeviceID(); }
   cls_BigLib &BigLib() override { return w_.world().bigLib(); }
@@ -36,6 +37,7 @@ private:
 } // namespace
 
 void frmMain::PerformFirmwareUpdate(bool &accepted) {
+  UserOperation operation(*this);
   MainWindowFirmwareHost host(*this);
   FirmwareUpdate update(host, world_.shell());
   update.PerformFirmwareUpdate(accepted);

@@ -53,6 +53,7 @@ void frmMain::Startup(const std::string &IniFilePath) {
   settingsMenu_->startupDone(deviceInfo_.Connected);
   // 4.
   timSystem_.start();
+  timWaitWatch_.start();
   show();
 }
 
@@ -113,7 +114,8 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::RestoreDefaultSettings() {
-  ResetDevice(world_.api(), deviceId_, kResetToDefaults);
+  UserOperation operation(*this);
+  ResetDevice(operation.api(), deviceId_, kResetToDefaults);
   for (int i = 0; i <= 4; ++i) {
     chkMeters[static_cast<std::size_t>(i)]->setChecked(false);
     chkMeters_Click(i);

@@ -1,94 +1,174 @@
 // The 200 ms refresh loop: the status display of the Connection page, the
 // Errors box, the instrument's internal-error log, the panels' refreshes in
-// their slots of the one-second cycle, and the asynchronous responses.
+// their slots of the one-second cycle, and the asynchronous responses. The
+// reads run as one job of the instrument session; the window shows what they
+// return and only then lets the timer ask for the next tick.
 #include "app/shell/frmMain.h"
 
+#include "app/panels/SessionJobs.h"
 #include "app/panels/clsCapture.h"
 #include "app/panels/clsDigitalIO.h"
 #include "app/panels/clsGenerator.h"
 #include "app/panels/clsLineState.h"
 #include "app/panels/clsMeasurements.h"
 #include "app/panels/clsTerminals.h"
-#include "app/registers/modApiRingGenerator.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/RefreshTick.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/NumberText.h"
 #include "controls/controls2/kvTabItem.h"
 #include "controls/controls2/kvTabStrip.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QThread>
 
 #include <cmath>
 
 namespace kv {
 
+TickRead ReadTick(ApiSystem &api, const TickRequest &request) {
+  TickRead read;
+  read.status = ReadConnectionStatus(api, request.deviceId, request.readDeviceErrors);
+  const bool withTurns = read.status.connected;
+  if (!withTurns && !request.wasConnected) {
+    return read;
+  }
+  // Right after a loss: one reading-only refresh, so the panels show it.
+  const auto turn = [&](int panelSlot) { return withTurns && request.slot == panelSlot; };
+  const std::int32_t id = request.deviceId;
+  PanelReads &panels = read.panels.emplace();
+  panels.measurements = ReadMeasurements(api, id, turn(0), request.measurements);
+  panels.lineState = ReadLineState(api, id, turn(1));
+  panels.generator = ReadGenerator(api, id, turn(2));
+  panels.digitalIO = ReadDigitalIO(api, id, turn(3));
+  panels.terminals = ReadTerminals(api, id, turn(4), request.needFeedList);
+  if (withTurns) {
+    panels.capture = ReadCapture(api, id, turn(1));
+    read.async = ReadAsyncResponses(api, id);
+  }
+  return read;
+}
+
 void frmMain::timSystem_Timer() {
+  // One tick at a time, and none while a user operation holds the instrument.
+  if (tickInFlight_ || operationDepth_ > 0 || unloaded_) {
+    return;
+  }
   const int interval = timSystem_.interval();
   refresh_.CycleTime += interval;
   if (refresh_.CycleTime >= 1000) {
     refresh_.CycleTime = 0;
   }
-  const int slot = static_cast<int>(std::lround(static_cast<double>(refresh_.CycleTime) / interval));
+  refresh_.FaultPollTime += interval;
+  const bool readDeviceErrors = refresh_.FaultPollTime > 4999;
+  if (readDeviceErrors) {
+    refresh_.FaultPollTime = 0;
+  }
 
-  if (UpdateConnectionStatus(false)) {
+  TickRequest request;
+  request.deviceId = deviceId_;
+  request.slot = static_cast<int>(std::lround(static_cast<double>(refresh_.CycleTime) / interval));
+  request.readDeviceErrors = readDeviceErrors;
+  request.wasConnected = refresh_.WasConnected;
+  request.measurements = measurements_->ReadInput();
+  request.needFeedList = terminals_->NeedsFeedList();
+  request.expandResolution = expandMeasResolution_;
+  request.generatorFreq = generator_->GeneratorFreq();
+  request.sineWave = cmbSettings[2]->ListIndex() == 1;
+  request.operationsStarted = operationsStarted_;
+
+  InstrumentSession &session = world_.session();
+  request.jobsPosted = session.postedCount() + 1;
+  tickInFlight_ = true;
+  postThen(session, this, [request](ApiSystem &api) { return ReadTick(api, request); },
+           [this, request](TickRead &read) { ShowTick(request, read); });
+}
+
+void frmMain::ShowTick(const TickRequest &request, TickRead &read) {
+  if (unloaded_) {
+    return;
+  }
+  if (operationDepth_ > 0) {
+    // Shown once the operation is over, so nothing it loads is overwritten
+    // under it.
+    deferredTick_ = [this, request, read]() mutable { ShowTick(request, read); };
+    return;
+  }
+  // Settings read before the user's later commits (or an operation) would
+  // put back, for a moment, what the user has just changed: those wait for the
+  // next tick, which reads after them.
+  if (read.panels &&
+      (world_.session().postedCount() != request.jobsPosted || operationsStarted_ != request.operationsStarted)) {
+    PanelReads &p = *read.panels;
+    p.measurements.settings = p.lineState.settings = p.generator.settings = p.digitalIO.settings =
+        p.terminals.settings = false;
+    if (p.capture) {
+      p.capture->settings = false;
+    }
+  }
+
+  const bool connected = ShowConnectionStatus(read.status, false);
+  if (read.panels) {
+    const UpdatingScope updating(*this);
+    const PanelReads &p = *read.panels;
+    measurements_->ShowRefresh(p.measurements, request.expandResolution, request.generatorFreq, request.sineWave);
+    lineState_->ShowRefresh(p.lineState);
+    generator_->ShowRefresh(p.generator);
+    digitalIO_->ShowRefresh(p.digitalIO);
+    terminals_->ShowRefresh(p.terminals);
+    if (p.capture) {
+      capture_->ShowRefresh(*p.capture);
+    }
+  }
+  if (connected) {
     refresh_.WasConnected = true;
-    updating_ = true;
-    RefreshPanels(true, slot);
-    updating_ = false;
-    HandleAsyncResponses();
+    // A box for a notice keeps this tick open, so no other tick runs under it.
+    ShowAsyncResponses(read.async);
   } else {
     if (refresh_.WasConnected) {
-      // The link was lost since the last tick: one reading-only refresh so
-      // the panels show the loss, then the Connection page to the front.
-      updating_ = true;
-      RefreshPanels(false, -1);
-      updating_ = false;
+      // The link was lost since the last tick: the Connection page to the front.
       ShowPage(6);
     }
     refresh_.WasConnected = false;
   }
-  settingsMenu_->tickRan(deviceInfo_.Connected, slot);
+  settingsMenu_->tickRan(deviceInfo_.Connected, request.slot);
+  tickInFlight_ = false;
   emit TickDone();
 }
 
-void frmMain::RefreshPanels(bool withTurns, int slot) {
-  const auto turn = [withTurns, slot](int panelSlot) { return withTurns && slot == panelSlot; };
-  measurements_->Refresh(deviceId_, turn(0), expandMeasResolution_, generator_->GeneratorFreq(),
-                         cmbSettings[2]->ListIndex() == 1);
-  lineState_->Refresh(deviceId_, turn(1));
-  generator_->Refresh(deviceId_, turn(2));
-  digitalIO_->Refresh(deviceId_, turn(3));
-  terminals_->Refresh(deviceId_, turn(4));
-  if (withTurns) {
-    capture_->Refresh(deviceId_, turn(1));
-  }
-}
-
-void frmMain::HandleAsyncResponses() {
-  ApiSystem &api = world_.api();
-  std::int32_t count = 0;
-  if (api.GetAsyncCount(deviceId_, count) != 0 || count <= 0) {
-    return;
-  }
-  for (std::int32_t i = 0; i < count; ++i) {
-    ResponseKind kind{};
-    ParameterList params;
-    std::string description;
-    if (api.GetAsyncResponse(deviceId_, i, kind, params, description) != 0) {
-      continue;
-    }
-    if (kind == ResponseKind::DataBlock) {
-      if (params.Signature == "B") {
-        if (const auto *bytes = std::get_if<std::vector<std::uint8_t>>(&params.Values[0])) {
+void frmMain::ShowAsyncResponses(const std::vector<AsyncResponseRead> &responses) {
+  for (const AsyncResponseRead &response : responses) {
+    if (response.kind == ResponseKind::DataBlock) {
+      if (response.params.Signature == "B") {
+        if (const auto *bytes = std::get_if<std::vector<std::uint8_t>>(&response.params.Values[0])) {
           ProcessCaptureBlock(*bytes);
         }
       }
       continue;
     }
-    messageBox().show(MsgBoxIcon::Information, MsgBoxButtons::Ok, appInfo_.Title, description);
+    messageBox().show(MsgBoxIcon::Information, MsgBoxButtons::Ok, appInfo_.Title, response.description);
   }
-  api.ClearAsync(deviceId_);
+}
+
+bool frmMain::Settle(int limitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  InstrumentSession &session = world_.session();
+  for (;;) {
+    // A job that has ended has already queued its result here.
+    const bool idle = session.idle();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (idle && session.idle() && !tickInFlight_) {
+      return true;
+    }
+    if (clock.elapsed() > limitMs) {
+      return false;
+    }
+    QThread::usleep(500);
+  }
 }
 
 void frmMain::AppendError(const QString &heading, const QString &detail) {
@@ -119,64 +199,42 @@ void frmMain::AppendError(const QString &heading, const QString &detail) {
 }
 
 bool frmMain::UpdateConnectionStatus(bool force) {
-  ApiSystem &api = world_.api();
   const int interval = timSystem_.interval();
-
-  // 1. The connection's error queue, oldest first.
-  for (;;) {
-    std::int32_t code = 0;
-    std::string text, detail;
-    if (api.errors().GetNextError(deviceId_, code, text, detail) != 0 || code == 0) {
-      break;
-    }
-    ++errorCount_;
-    AppendError(QString("%1:  %2, %3").arg(errorCount_).arg(code).arg(QString::fromLatin1(text.c_str())),
-                QString::fromLatin1(detail.c_str()).replace("\r\n", "\n"));
-  }
-
-  // 2. The instrument's internal-error log, about every five seconds.
   refresh_.FaultPollTime += interval;
-  if (refresh_.FaultPollTime > 4999) {
+  const bool readDeviceErrors = refresh_.FaultPollTime > 4999;
+  if (readDeviceErrors) {
     refresh_.FaultPollTime = 0;
-    std::int32_t entries = 0, second = 0;
-    if (GetDeviceErrorCount(api, deviceId_, entries, second) == 0) {
-      if (entries > 0) {
-        std::int32_t index = -1;
-        for (;;) {
-          std::int32_t flags = 0, code = 0, count = 0, timeMs = 0, next = 0;
-          std::string message;
-          std::int32_t entryClass = index;
-          if (ReadDeviceErrorEntry(api, deviceId_, entryClass, flags, code, count, timeMs, next, message) != 0) {
-            break;
-          }
-          if (entryClass >= 0) {
-            ++errorCount_;
-            AppendError(QString("%1:  Internal device error.").arg(errorCount_),
-                        QString("Class:  %1,  Flags:  x%2,  Code:  %3,  Count:  %4,  Time(s):  %5,  Message:  %6")
-                            .arg(entryClass)
-                            .arg(QString::number(static_cast<std::uint32_t>(flags), 16).toUpper())
-                            .arg(code)
-                            .arg(count)
-                            .arg(QString::fromStdString(displayNumberText(timeMs / 1000.0, 3)))
-                            .arg(QString::fromLatin1(message.c_str())));
-          }
-          index = next;
-          if (index < 0) {
-            break;
-          }
-        }
-      }
-      ClearDeviceErrors(api, deviceId_);
-    }
+  }
+  InstrumentSession::Hold hold(world_.session());
+  return ShowConnectionStatus(ReadConnectionStatus(hold.api(), deviceId_, readDeviceErrors), force);
+}
+
+bool frmMain::ShowConnectionStatus(const ConnectionStatusRead &read, bool force) {
+  // The connection's error queue, oldest first.
+  for (const QueuedErrorRead &e : read.errors) {
+    ++errorCount_;
+    AppendError(QString("%1:  %2, %3").arg(errorCount_).arg(e.code).arg(QString::fromLatin1(e.text.c_str())),
+                QString::fromLatin1(e.detail.c_str()).replace("\r\n", "\n"));
+  }
+  // The instrument's internal-error log.
+  for (const DeviceErrorEntryRead &e : read.deviceErrors) {
+    ++errorCount_;
+    AppendError(QString("%1:  Internal device error.").arg(errorCount_),
+                QString("Class:  %1,  Flags:  x%2,  Code:  %3,  Count:  %4,  Time(s):  %5,  Message:  %6")
+                    .arg(e.entryClass)
+                    .arg(QString::number(static_cast<std::uint32_t>(e.flags), 16).toUpper())
+                    .arg(e.code)
+                    .arg(e.count)
+                    .arg(QString::fromStdString(displayNumberText(e.timeMs / 1000.0, 3)))
+                    .arg(QString::fromLatin1(e.message.c_str())));
   }
 
-  // 3.
-  api.GetConnectionInfo(deviceId_, deviceInfo_.Connected, deviceInfo_.PortName, deviceInfo_.PortSettings);
-  // 4.
+  deviceInfo_.Connected = read.connected;
+  deviceInfo_.PortName = read.portName;
+  deviceInfo_.PortSettings = read.portSettings;
   if (deviceInfo_.Connected == refresh_.ShownConnected && errorCount_ == refresh_.ShownErrorCount && !force) {
     return deviceInfo_.Connected;
   }
-  // 5.
   refresh_.ShownConnected = deviceInfo_.Connected;
   refresh_.ShownErrorCount = errorCount_;
   QString status = deviceInfo_.Connected ? QString("Connected\n\n%1\n%2")
@@ -189,18 +247,15 @@ bool frmMain::UpdateConnectionStatus(bool force) {
   }
   labConnectionStatus->setText(status);
   labConnectionStatus->setAccessibleName(status.simplified());
-  // 6.
   butConnection->setText(deviceInfo_.Connected ? "Disconnect" : "Connect");
   butConnection->setAccessibleName(butConnection->Text());
   cmbConnection->setEnabled(!deviceInfo_.Connected);
   const kvColour fill = deviceInfo_.Connected ? kvRGB(200, 255, 200) : kvRGB(255, 255, 192);
   labConnectionStatus->setColour_Foreground(fill);
   labConnectionStatus->setColour_ForegroundHot(fill);
-  // 7.
   if (kvTabItem *tab = tabMain->TabItem(6)) {
     tab->setPicture(deviceInfo_.Connected ? QImage() : imglst1616.Picture(1));
   }
-  // 8.
   UpdateSplashInfo();
   return deviceInfo_.Connected;
 }

@@ -19,6 +19,7 @@ namespace kv {
 
 void frmMain::OpenDebugWindow() {
   auto *debug = new frmDebug(world_.api(), world_.log(), &world_.messageBox(), this);
+  debug->setSession(&world_.session());
   connect(debug, &frmDebug::Unloading, this, [this, debug] {
     if (debugWindow_ == debug) {
       debugWindow_ = nullptr;

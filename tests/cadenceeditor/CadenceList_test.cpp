@@ -78,6 +78,7 @@ TEST(CadenceList, NewOpensTheEditorAndTheCadenceJoinsTheListOnlyWhenApplied) {
   editor->rtbEditor->setPlainText("Name Alpha\nON 400 OFF 400");
   QTest::mouseClick(editor->cmdCheck, Qt::LeftButton);
   EXPECT_EQ(entries(list).count("Alpha"), 1);
+  f.settle();
   EXPECT_EQ(sequencerText(*f.sims[1]), ">26=1:#6(9,400):>26=0:#6(9,400):");
 }
 
@@ -121,6 +122,7 @@ TEST(CadenceList, AnEditWithAnErrorKeepsTheOldCadenceInTheInstrument) {
   kv::kvComboBox *list = w.cmbSettings[4];
   const int entry = entryOf(list, "Single Ringing");
   list->setListIndex(entry);
+  f.settle();
   const std::string before = sequencerText(*f.sims[1]);
   ASSERT_EQ(before, kv::CompileScript("Loop\r\n  On 2000 Off 4000\r\nLoopEnd").sequencerText);
 
@@ -150,6 +152,7 @@ TEST(CadenceList, AnEditWithAnErrorKeepsTheOldCadenceInTheInstrument) {
   // Unapplied edits that compile are transferred when the cadence is selected.
   editor->rtbEditor->setPlainText("Name Single Ringing\nLoop\n  On 1000 Off 3000\nLoopEnd");
   w.UpdateCadenceButtons(entry);
+  f.settle();
   EXPECT_EQ(sequencerText(*f.sims[1]), kv::CompileScript("Loop\r\n  On 1000 Off 3000\r\nLoopEnd").sequencerText);
 }
 

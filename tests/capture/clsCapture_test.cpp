@@ -105,7 +105,7 @@ TEST(CaptureSettings, AnInstrumentAtSampleRate8IsBackAt4WithinASecondOfConnectin
   MainWindowFixture f;
   f.addInstrument(1);
   kv::frmMain &w = f.start();
-  kv::ApiSystem &api = f.world->api();
+  kv::ApiSystem &api = f.api();
   ASSERT_EQ(kv::SetCaptureSampleRate(api, w.DeviceID(), 8), 0);
   ASSERT_EQ(kv::SetCaptureBufferCount(api, w.DeviceID(), 3), 0);
   ASSERT_EQ(kv::SetCaptureDownloadMode(api, w.DeviceID(), 0), 0);
@@ -213,7 +213,9 @@ TEST(CaptureRun, TheInstrumentStoppingShowsTheButtonStoppedAtTheNextTurn) {
   w.cmbCaptures[3]->setListIndex(4); // off-hook: never fires here
   QTest::mouseClick(w.butCapture[0], Qt::LeftButton);
   ASSERT_EQ(w.butCapture[0]->Tag(), "S");
-  ASSERT_EQ(kv::SetCaptureRunMode(f.world->api(), w.DeviceID(), 0), 0);
+  // The instrument stops on its own, after the start went out.
+  f.settle();
+  ASSERT_EQ(kv::SetCaptureRunMode(f.api(), w.DeviceID(), 0), 0);
   f.tick(5);
   EXPECT_EQ(w.butCapture[0]->Text(), "Start");
   EXPECT_EQ(w.labCapStatus[0]->Text(), "Stopped.");
@@ -222,7 +224,7 @@ TEST(CaptureRun, TheInstrumentStoppingShowsTheButtonStoppedAtTheNextTurn) {
 TEST(CaptureSpan, TheSpanWithin1PercentOfTheInstrumentsLengthIsSelected) {
   MainWindowFixture f;
   kv::frmMain &w = startOnCapturePage(f);
-  kv::ApiSystem &api = f.world->api();
+  kv::ApiSystem &api = f.api();
   ASSERT_EQ(kv::SetCaptureLength(api, w.DeviceID(), 0.1003), 0);
   f.tick(5);
   EXPECT_EQ(w.cmbCaptures[1]->Text(), "0.100 s");
@@ -237,7 +239,7 @@ TEST(CaptureSpan, TheSpanWithin1PercentOfTheInstrumentsLengthIsSelected) {
 TEST(CaptureTrigger, TheListsAndBoxesFollowTheInstrument) {
   MainWindowFixture f;
   kv::frmMain &w = startOnCapturePage(f);
-  kv::ApiSystem &api = f.world->api();
+  kv::ApiSystem &api = f.api();
   ASSERT_EQ(kv::SetCaptureTriggerSource(api, w.DeviceID(), 16), 0);
   ASSERT_EQ(kv::SetCaptureTriggerPosition(api, w.DeviceID(), -0.25), 0);
   ASSERT_EQ(kv::SetCaptureTriggerLevel(api, w.DeviceID(), 12.5), 0);

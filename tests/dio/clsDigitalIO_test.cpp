@@ -92,7 +92,7 @@ TEST(DigitalIoLists, ASelectionSendsItsCode) {
     w.cmbSettings[static_cast<std::size_t>(step.list)]->setListIndex(step.position);
     EXPECT_EQ(f.newCommands(1), step.sent);
   }
-  kv::ApiSystem &api = f.world->api();
+  kv::ApiSystem &api = f.api();
   std::int32_t a = 0, b = 0, c = 0, start = 0, stop = 0, pin = 0;
   ASSERT_EQ(kv::GetDigitalOutputs(api, w.DeviceID(), a, b, c), 0);
   EXPECT_EQ((std::vector<int>{a, b, c}), (std::vector<int>{2, 1, 2}));
@@ -140,7 +140,7 @@ TEST(DigitalIoInputs, APinLevelChangedOnTheInstrumentShowsOnTheNextTick) {
 TEST(DigitalIoInputs, EdgesChangedOnTheInstrumentShowEveryTickButNotInAFocusedList) {
   MainWindowFixture f;
   kv::frmMain &w = startOnIoPage(f);
-  ASSERT_EQ(kv::SetDigitalInputA(f.world->api(), w.DeviceID(), 2, 1), 0);
+  ASSERT_EQ(kv::SetDigitalInputA(f.api(), w.DeviceID(), 2, 1), 0);
   w.cmbSettings[9]->setTag("F");
   f.tick(1);
   EXPECT_EQ(w.cmbSettings[8]->ListIndex(), 3);
@@ -194,7 +194,7 @@ TEST(DigitalIoEdgeCases, AnOutputCodeBeyondTheListLeavesItUnchanged) {
 TEST(DigitalIoEdgeCases, AFailedBncReadShowsOffAndZeroUntilTheNextGoodRead) {
   kvtest::ProxiedWindow p;
   kv::frmMain &w = p.start();
-  kv::ApiSystem &api = p.f.world->api();
+  kv::ApiSystem &api = p.f.api();
   ASSERT_EQ(kv::SetBncOutputMode(api, w.DeviceID(), 2), 0);
   ASSERT_EQ(kv::SetBncOutputGain(api, w.DeviceID(), 2.5), 0);
   p.f.tick(5);

@@ -86,7 +86,7 @@ TEST(Journey, TypedSettingsAndDoubleRingingRingOnTheInstrumentUntilStop) {
   EXPECT_TRUE(contains(sent, ">21=25")) << ::testing::PrintToString(sent);
   EXPECT_TRUE(contains(sent, ">25=80")) << ::testing::PrintToString(sent);
   double hz = 0, dc = 0, peak = 0, rms = 0;
-  ASSERT_EQ(kv::GetGeneratorSettings(b.f.world->api(), b.w.DeviceID(), hz, dc, peak, rms), 0);
+  ASSERT_EQ(kv::GetGeneratorSettings(b.f.api(), b.w.DeviceID(), hz, dc, peak, rms), 0);
   EXPECT_NEAR(hz, 25.0, 1e-9);
   EXPECT_NEAR(rms, 80.0, 0.01);
   EXPECT_EQ(b.sequencerText(), kDoubleRinging);
@@ -200,7 +200,7 @@ struct RegisterSetUp {
 };
 
 RegisterSetUp instrumentSetUp(UserBench &b) {
-  kv::ApiSystem &api = b.f.world->api();
+  kv::ApiSystem &api = b.f.api();
   const std::int32_t id = b.w.DeviceID();
   RegisterSetUp s;
   double peak = 0;

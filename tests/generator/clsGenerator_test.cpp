@@ -197,6 +197,8 @@ TEST(GeneratorCadence, ATransferThatDoesNotArriveWholeIsReportedWordForWord) {
   kv::frmMain &w = f.start();
   ASSERT_NE(w.DeviceID(), 0);
   w.cmbSettings[4]->setListIndex(entryOf(w.cmbSettings[4], "Double Ringing"));
+  // The warning comes once the instrument has said how much it holds.
+  f.settle();
   ASSERT_EQ(f.boxes.shown.size(), 1u);
   // The instrument kept "Continuous" (6 characters) and has room for 44 more.
   EXPECT_EQ(f.boxes.shown[0].text,
@@ -232,7 +234,7 @@ TEST(GeneratorState, AClippedGeneratorAddsClipInRed) {
   RingingWindow r;
   kv::frmMain &w = r.start();
   // 100 V dc and 200 V peak ask for more than the supply's 250 V.
-  ASSERT_EQ(kv::SetGeneratorSettings(r.f.world->api(), w.DeviceID(), 20, -100, 200, true), 0);
+  ASSERT_EQ(kv::SetGeneratorSettings(r.f.api(), w.DeviceID(), 20, -100, 200, true), 0);
   QTest::mouseClick(w.butRG[0], Qt::LeftButton);
   r.f.tick();
   EXPECT_EQ(w.labState[1]->Text(), "Active - CLIP");
@@ -248,7 +250,7 @@ TEST(GeneratorState, ASequencerErrorIsSpelledOutInTheHint) {
   w.generator().SetState(w.DeviceID(), true);
   r.clock.advanceMs(10);
   r.f.tick();
-  kv::ApiSystem &api = r.f.world->api();
+  kv::ApiSystem &api = r.f.api();
   std::int32_t state = 0;
   std::int32_t position = 0;
   ASSERT_EQ(kv::GetSequencerState(api, w.DeviceID(), state, position), 0);
@@ -273,7 +275,7 @@ TEST(GeneratorState, ASequencerErrorIsSpelledOutInTheHint) {
 TEST(GeneratorSettings, SwitchingTheLevelModeSendsNothingAndTheNextRefreshShowsTheOtherRegister) {
   RingingWindow r;
   kv::frmMain &w = r.start();
-  kv::ApiSystem &api = r.f.world->api();
+  kv::ApiSystem &api = r.f.api();
   ASSERT_EQ(kv::SetGeneratorSettings(api, w.DeviceID(), 20, -48, 100, true), 0);
   r.f.tick(5);
   EXPECT_EQ(w.cmbSettings[1]->Text(), "RMS");
@@ -306,7 +308,7 @@ TEST(GeneratorSettings, ABoxBeingEditedKeepsTheUsersTextThroughRefreshes) {
   frequency->selectAll();
   QTest::keyClicks(frequency, "33");
   EXPECT_EQ(frequency->Tag(), "F");
-  ASSERT_EQ(kv::SetGeneratorSettings(r.f.world->api(), w.DeviceID(), 25, -48, 60, false), 0);
+  ASSERT_EQ(kv::SetGeneratorSettings(r.f.api(), w.DeviceID(), 25, -48, 60, false), 0);
   r.f.tick(10);
   EXPECT_EQ(frequency->text(), "33");
   // The other boxes follow the instrument.
@@ -329,8 +331,8 @@ TEST(GeneratorSettings, NumbersShowInTheirPatternsAndTheLocalesForm) {
     kvtest::ScopedLocale locale(c.locale);
     RingingWindow r;
     kv::frmMain &w = r.start();
-    ASSERT_EQ(kv::SetGeneratorSettings(r.f.world->api(), w.DeviceID(), 25, -48.4, 60, false), 0);
-    ASSERT_EQ(kv::SetPhaseSettings(r.f.world->api(), w.DeviceID(), 90.4, 179.6, 1), 0);
+    ASSERT_EQ(kv::SetGeneratorSettings(r.f.api(), w.DeviceID(), 25, -48.4, 60, false), 0);
+    ASSERT_EQ(kv::SetPhaseSettings(r.f.api(), w.DeviceID(), 90.4, 179.6, 1), 0);
     r.f.tick(5);
     EXPECT_EQ(w.txtSetting[0]->text(), c.frequency);
     EXPECT_EQ(w.txtSetting[2]->text(), c.dcOffset);

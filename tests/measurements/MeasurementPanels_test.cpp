@@ -51,7 +51,7 @@ struct Bench {
 
   explicit Bench(kvsim::SimulatorOptions options = {}) : sim(f.addInstrument(1, std::move(options))), w(f.start()) {}
 
-  kv::ApiSystem &api() { return f.world->api(); }
+  kv::ApiSystem &api() { return f.api(); }
   std::int32_t id() { return w.DeviceID(); }
   void ring(double rms, double hz = 20.0) {
     ASSERT_EQ(kv::SetGeneratorSettings(api(), id(), hz, -48.0, rms, false), 0);

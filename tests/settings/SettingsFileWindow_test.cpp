@@ -67,7 +67,7 @@ struct LoadedWindow {
     f.newCommands(1);
   }
   kv::frmMain &window() { return *f.window; }
-  kv::ApiSystem &api() { return f.world->api(); }
+  kv::ApiSystem &api() { return f.api(); }
   kvsim::ManualSimClock clock;
   kvtest::MainWindowFixture f;
 };

@@ -2,7 +2,9 @@
 // pseudo-terminals mapped to chosen port numbers, the composition root with
 // only those ports, a recording message box, and the main window started as
 // the program starts it. Ticks are driven by calling the timer's slot, so a
-// test decides exactly when the refresh loop runs.
+// test decides exactly when the refresh loop runs. The instrument session runs
+// on its own thread as in the program: a tick here waits until its reads are
+// shown, and the transcript is read once every job posted so far has run.
 #pragma once
 
 #include "app/shell/AppInfo.h"
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,9 +39,14 @@ public:
   kv::MsgBoxAnswer show(kv::MsgBoxIcon, kv::MsgBoxButtons, const std::string &title,
                         const std::string &text) override {
     shown.push_back({title, text});
+    if (whileShown) {
+      whileShown();
+    }
     return answer;
   }
   std::vector<Shown> shown;
+  // Runs while a box is up, as the event loop of a modal box would.
+  std::function<void()> whileShown;
   kv::MsgBoxAnswer answer = kv::MsgBoxAnswer::Ok;
 };
 
@@ -118,12 +126,34 @@ public:
 
   void tick(int count = 1) {
     for (int i = 0; i < count; ++i) {
+      settle();
       window->timSystem_Timer();
+      settle();
+    }
+  }
+
+  // The connection, for a test that reads or sets the instrument itself: only
+  // once the session has run every job posted so far, so the two never meet.
+  kv::ApiSystem &api() {
+    settle();
+    return world->api();
+  }
+
+  // Waits until every job posted so far has run and its result is shown.
+  void settle() {
+    if (window) {
+      EXPECT_TRUE(window->Settle()) << "the instrument session did not come to rest";
     }
   }
 
   // Every command the instrument on `port` received.
-  std::vector<std::string> commands(int port) const { return transcriptCommands(transcripts.at(port)); }
+  std::vector<std::string> commands(int port) {
+    settle();
+    return transcriptCommands(transcripts.at(port));
+  }
+  // What the instrument has received up to now, without waiting for the
+  // session (a tick may be half-way through).
+  std::vector<std::string> commandsSoFar(int port) const { return transcriptCommands(transcripts.at(port)); }
   // The commands received since the last call.
   std::vector<std::string> newCommands(int port) {
     std::vector<std::string> all = commands(port);

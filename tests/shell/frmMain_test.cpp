@@ -132,7 +132,7 @@ TEST(frmMainRefresh, QueuedErrorsGiveNumberedLinesAndTheCount) {
   f.addInstrument(1);
   kv::frmMain &w = f.start();
   for (int i = 0; i < 3; ++i) {
-    f.world->api().errors().RaiseError(w.DeviceID(), 3, "Detail line " + std::to_string(i + 1));
+    f.api().errors().RaiseError(w.DeviceID(), 3, "Detail line " + std::to_string(i + 1));
   }
   f.tick();
   const QStringList lines = w.rtbErrors->toPlainText().split('\n');

@@ -74,7 +74,7 @@ TEST(TerminalSwitches, EachBoxSendsItsBitInThePackedValueAndTheInstrumentFollows
 
   // The instrument holds what was sent ...
   bool external = false, ground = true, openPlus = true, openNeg = false, shortLine = false, reverse = false;
-  kv::ApiSystem &api = f.world->api();
+  kv::ApiSystem &api = f.api();
   ASSERT_EQ(kv::GetExternalSwitch(api, w.DeviceID(), external), 0);
   ASSERT_EQ(kv::GetGroundSwitch(api, w.DeviceID(), ground), 0);
   ASSERT_EQ(kv::GetLineSwitches(api, w.DeviceID(), openPlus, openNeg, shortLine, reverse), 0);
@@ -130,13 +130,13 @@ TEST(TerminalFeedResistance, TheListHoldsTheInstrumentsTotalsAndSendsTheSelectio
   list->setListIndex(22); // selection 21: 200 + 100 + 400 + 1600
   EXPECT_EQ(f.newCommands(1), Commands{">44=21"});
   std::int32_t selection = 0;
-  ASSERT_EQ(kv::GetFeedResistor(f.world->api(), w.DeviceID(), selection), 0);
+  ASSERT_EQ(kv::GetFeedResistor(f.api(), w.DeviceID(), selection), 0);
   EXPECT_EQ(selection, 21);
   EXPECT_EQ(list->Text(), "2300 ohms");
 
   // The instrument's own change shows at the next terminal turn, and is not
   // sent back to it.
-  ASSERT_EQ(kv::SetFeedResistor(f.world->api(), w.DeviceID(), 5), 0);
+  ASSERT_EQ(kv::SetFeedResistor(f.api(), w.DeviceID(), 5), 0);
   f.newCommands(1);
   f.tick(5);
   EXPECT_EQ(list->ListIndex(), 6);
@@ -145,7 +145,7 @@ TEST(TerminalFeedResistance, TheListHoldsTheInstrumentsTotalsAndSendsTheSelectio
   }
   // ... but not while the user works in the list.
   list->setTag("F");
-  ASSERT_EQ(kv::SetFeedResistor(f.world->api(), w.DeviceID(), 9), 0);
+  ASSERT_EQ(kv::SetFeedResistor(f.api(), w.DeviceID(), 9), 0);
   f.tick(5);
   EXPECT_EQ(list->ListIndex(), 6);
   list->setTag("");

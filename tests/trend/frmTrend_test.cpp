@@ -98,7 +98,7 @@ struct Bench {
   }
   ~Bench() { f.world->bigLib().File_Dialog_SetCmControl(nullptr); }
 
-  kv::ApiSystem &api() { return f.world->api(); }
+  kv::ApiSystem &api() { return f.api(); }
   void ring(bool on) {
     ASSERT_EQ(kv::SetGeneratorSettings(api(), w.DeviceID(), 20.0, -48.0, 90.0, false), 0);
     ASSERT_EQ(kv::SetGeneratorState(api(), w.DeviceID(), on ? 1 : 0), 0);
