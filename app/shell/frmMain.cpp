@@ -32,10 +32,11 @@ frmMain::frmMain(AppWorld &world, AppInfo &appInfo, QWidget *parent)
   // events behind a busy thread.
   timSystem_.setTimerType(Qt::CoarseTimer);
   connect(&timSystem_, &QTimer::timeout, this, &frmMain::timSystem_Timer);
-  // The status line appears only while the instrument keeps the program waiting.
+  // The status line says when the instrument keeps the program waiting. It is
+  // always there: showing and hiding it would lay out every page each time.
   statusBar()->setObjectName(QStringLiteral("sbWaiting"));
   statusBar()->setAccessibleName(QStringLiteral("Instrument status"));
-  statusBar()->hide();
+  statusBar()->setSizeGripEnabled(false);
   timWaitWatch_.setInterval(100);
   connect(&timWaitWatch_, &QTimer::timeout, this, &frmMain::WatchInstrumentWait);
 
@@ -156,14 +157,10 @@ void frmMain::WatchInstrumentWait() {
     return;
   }
   showingWait_ = waiting;
-  // The line is there only while it has something to say.
-  QStatusBar *line = statusBar();
   if (waiting) {
-    line->showMessage(QStringLiteral("Waiting for the instrument to answer..."));
-    line->show();
+    statusBar()->showMessage(QStringLiteral("Waiting for the instrument to answer..."));
   } else {
-    line->clearMessage();
-    line->hide();
+    statusBar()->clearMessage();
   }
 }
 

@@ -48,9 +48,17 @@ public:
         QMetaObject::invokeMethod(
             target_,
             [this, asked] {
+              // Answers that come after the run has ended measure its end, not the window.
+              if (stop_) {
+                return;
+              }
               const double ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
               std::lock_guard lock(mutex_);
               waits_.push_back(ms);
+              if (ms > longest_) {
+                longest_ = ms;
+                longestAt_ = std::chrono::duration<double>(asked - started_).count();
+              }
             },
             Qt::QueuedConnection);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -68,9 +76,17 @@ public:
     std::lock_guard lock(mutex_);
     return waits_;
   }
+  // Seconds into the run at which the longest wait began.
+  double longestAt() {
+    std::lock_guard lock(mutex_);
+    return longestAt_;
+  }
 
 private:
   QObject *target_;
+  const Clock::time_point started_ = Clock::now();
+  double longest_ = 0;
+  double longestAt_ = 0;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<double> waits_;
@@ -117,10 +133,12 @@ void WindowThreadStall(benchmark::State &state) {
       QTest::keyClick(box, Qt::Key_Return);
     });
     QTimer::singleShot(2 * runMs / 3, &window, [&window] { window.cmbSettings[3]->setListIndex(2); });
-    QTimer::singleShot(runMs, qApp, &QCoreApplication::quit);
     EventLoopProbe probe(&window);
+    QTimer::singleShot(runMs, qApp, [&probe] {
+      probe.stopNow();
+      QCoreApplication::quit();
+    });
     QCoreApplication::exec();
-    probe.stopNow();
     QCoreApplication::processEvents();
 
     std::vector<double> waits = probe.waits();
@@ -131,6 +149,7 @@ void WindowThreadStall(benchmark::State &state) {
     state.counters["longest_stall_ms"] = waits.empty() ? 0.0 : waits.back();
     state.counters["p99_stall_ms"] = at(0.99);
     state.counters["median_ms"] = at(0.5);
+    state.counters["longest_at_s"] = probe.longestAt();
     state.counters["ticks"] = ticks;
     state.counters["frames"] = static_cast<double>(sim.framesReceived() - frames0);
     window.close();

@@ -131,14 +131,13 @@ TEST(SlowInstrument, TheStatusLineSaysTheProgramIsWaitingUntilTheInstrumentHasAn
   UserBench b(answeringLate(150));
   b.f.settle();
   QStatusBar *line = b.w.statusBar();
-  EXPECT_FALSE(line->isVisible());
+  EXPECT_TRUE(line->currentMessage().isEmpty());
   b.w.timSystem_Timer();
-  ASSERT_TRUE(eventually([&] { return line->isVisible(); }));
+  ASSERT_TRUE(eventually([&] { return !line->currentMessage().isEmpty(); }));
   EXPECT_EQ(line->currentMessage(), "Waiting for the instrument to answer...");
   EXPECT_TRUE(b.w.TickInFlight());
   b.f.settle();
-  ASSERT_TRUE(eventually([&] { return !line->isVisible(); }));
-  EXPECT_TRUE(line->currentMessage().isEmpty());
+  ASSERT_TRUE(eventually([&] { return line->currentMessage().isEmpty(); }));
 }
 
 TEST(SlowInstrument, ClosingTheWindowDuringALateAnswerEndsTheWaitAndStillShutsTheInstrumentDown) {
