@@ -39,7 +39,8 @@ void PortMap::setOverride(int portNumber, const std::string &devicePath) {
   }
 }
 
-std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) const {
+std::optional<std::string> PortMap::lookup(int portNumber, std::string *source,
+                                           std::optional<std::vector<std::string>> &found) const {
   if (portNumber < kFirstPort || portNumber > kLastPort) {
     return std::nullopt;
   }
@@ -66,10 +67,12 @@ std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) 
     }
   }
   if (scan_) {
-    const std::vector<std::string> found = scan_();
-    if (static_cast<std::size_t>(portNumber) <= found.size()) {
+    if (!found) {
+      found = scan_();
+    }
+    if (static_cast<std::size_t>(portNumber) <= found->size()) {
       *source = "default";
-      return found[static_cast<std::size_t>(portNumber) - 1];
+      return (*found)[static_cast<std::size_t>(portNumber) - 1];
     }
   }
   return std::nullopt;
@@ -77,12 +80,27 @@ std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) 
 
 std::string PortMap::devicePath(int portNumber) const {
   std::string source;
-  return lookup(portNumber, &source).value_or(std::string());
+  std::optional<std::vector<std::string>> found;
+  return lookup(portNumber, &source, found).value_or(std::string());
 }
 
 std::string PortMap::source(int portNumber) const {
   std::string source;
-  return lookup(portNumber, &source) ? source : std::string();
+  std::optional<std::vector<std::string>> found;
+  return lookup(portNumber, &source, found) ? source : std::string();
+}
+
+PortMap::Table PortMap::table() const {
+  Table t;
+  std::optional<std::vector<std::string>> found;
+  for (int n = kFirstPort; n <= kLastPort; ++n) {
+    std::string source;
+    if (std::optional<std::string> path = lookup(n, &source, found)) {
+      t.paths[static_cast<std::size_t>(n)] = std::move(*path);
+      t.sources[static_cast<std::size_t>(n)] = std::move(source);
+    }
+  }
+  return t;
 }
 
 std::vector<std::string> PortMap::scanSerialDevices() {
