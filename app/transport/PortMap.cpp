@@ -126,24 +126,30 @@ std::vector<std::string> PortMap::scanSerialDevices(const std::string &devDir, c
     int value = -1;
     return (type >> value) && value == 0;
   };
-  std::vector<std::string> result;
-  for (const char *prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
-    const std::size_t prefixLength = std::char_traits<char>::length(prefix);
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto &entry : fs::directory_iterator(devDir, ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(prefix, 0) == 0 && name.size() > prefixLength &&
+  // One pass over /dev: the listing is what a look at the ports costs.
+  const char *const prefixes[] = {"ttyUSB", "ttyACM", "ttyS"};
+  std::array<std::vector<std::string>, 3> names;
+  std::error_code ec;
+  for (const auto &entry : fs::directory_iterator(devDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::size_t prefixLength = std::char_traits<char>::length(prefixes[k]);
+      if (name.rfind(prefixes[k], 0) == 0 && name.size() > prefixLength &&
           std::all_of(name.begin() + static_cast<long>(prefixLength), name.end(),
-                      [](char c) { return c >= '0' && c <= '9'; }) &&
-          console.count(name) == 0 && !hasNoUart(name)) {
-        names.push_back(name);
+                      [](char c) { return c >= '0' && c <= '9'; })) {
+        names[k].push_back(name);
+        break;
       }
     }
-    std::sort(names.begin(), names.end(),
+  }
+  std::vector<std::string> result;
+  for (std::vector<std::string> &kind : names) {
+    std::sort(kind.begin(), kind.end(),
               [](const std::string &a, const std::string &b) { return trailingNumber(a) < trailingNumber(b); });
-    for (const auto &n : names) {
-      result.push_back((fs::path(devDir) / n).string());
+    for (const auto &n : kind) {
+      if (console.count(n) == 0 && !hasNoUart(n)) {
+        result.push_back((fs::path(devDir) / n).string());
+      }
     }
   }
   return result;
