@@ -11,6 +11,7 @@
 #include "app/panels/clsTerminals.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/PortDescriptions.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/NumberText.h"
 #include "controls/controls2/kvTabItem.h"
@@ -180,7 +181,7 @@ bool frmMain::UpdateConnectionStatus(bool force) {
   refresh_.ShownConnected = deviceInfo_.Connected;
   refresh_.ShownErrorCount = errorCount_;
   QString status = deviceInfo_.Connected ? QString("Connected\n\n%1\n%2")
-                                               .arg(QString::fromLatin1(deviceInfo_.PortName.c_str()),
+                                               .arg(ConnectedPortText(world_, deviceId_, deviceInfo_.PortName),
                                                     QString::fromLatin1(deviceInfo_.PortSettings.c_str()))
                                          : QString("Not connected");
   status += "\n\n";

@@ -92,6 +92,7 @@ public:
   LoopbackListener &operator=(const LoopbackListener &) = delete;
 
   int port() const { return port_; }
+  int descriptor() const { return fd_; }
   std::string address(const char *scheme = "tcp") const {
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
   }
