@@ -1,6 +1,7 @@
 #include "cli/CliArgs.h"
 
 #include "app/diagnostics/ResultCodes.h"
+#include "app/transport/NetAddress.h"
 #include "app/transport/PortMap.h"
 #include "app/transport/modCommTransport.h"
 #include "cli/CliText.h"
@@ -52,7 +53,7 @@ bool parseCommandLine(const std::vector<std::string> &args, CommandLine &out, st
       if (a == "--port" || a.rfind("--port=", 0) == 0) {
         if (a == "--port") {
           if (i + 1 >= args.size()) {
-            error = "option '--port' needs a value, such as \"COM: 1\" or /dev/ttyUSB0";
+            error = "option '--port' needs a value, such as \"COM: 1\", /dev/ttyUSB0 or tcp://HOST:PORT";
             return false;
           }
           out.global.port = args[++i];
@@ -60,7 +61,7 @@ bool parseCommandLine(const std::vector<std::string> &args, CommandLine &out, st
           out.global.port = a.substr(7);
         }
         if (out.global.port.empty()) {
-          error = "option '--port' needs a value, such as \"COM: 1\" or /dev/ttyUSB0";
+          error = "option '--port' needs a value, such as \"COM: 1\", /dev/ttyUSB0 or tcp://HOST:PORT";
           return false;
         }
         continue;
@@ -213,6 +214,17 @@ bool parsePortArgument(std::string_view text, PortChoice &out, std::string &erro
     out.devicePath = std::string(text);
     return true;
   }
+  // A network serial server is taken as a device path is: a port number is
+  // lent to it for the run.
+  if (kv::isNetAddressText(text)) {
+    std::string why;
+    if (!kv::parseNetAddress(text, &why)) {
+      error = "--port: " + why;
+      return false;
+    }
+    out.devicePath = std::string(text);
+    return true;
+  }
   // The transport's own rule, so that a name this tool takes is one the
   // program opens, and a name it refuses is one the program refuses.
   std::int32_t number = 0;
@@ -221,7 +233,8 @@ bool parsePortArgument(std::string_view text, PortChoice &out, std::string &erro
   if (!named || number < kv::PortMap::kFirstPort || number > kv::PortMap::kLastPort) {
     error = "--port: " + quoted(text) +
             " is neither a port \"COM: 1\" to \"COM: " + std::to_string(kv::PortMap::kLastPort) +
-            "\" (one blank after the colon) nor a device path such as " + "/dev/ttyUSB0";
+            "\" (one blank after the colon) nor a device path such as /dev/ttyUSB0 nor a network address "
+            "(tcp://HOST:PORT, rfc2217://HOST:PORT)";
     if (!named) {
       error += " (" + detail + ")";
     }

@@ -84,7 +84,7 @@ bool numberArgument(std::string_view what, std::string_view text, double min, do
 // text starting with "/"). False with a message otherwise.
 struct PortChoice {
   int number = 0;         // 1..20 when a port number was given
-  std::string devicePath; // when a device path was given
+  std::string devicePath; // when a device path or a network address was given
 };
 bool parsePortArgument(std::string_view text, PortChoice &out, std::string &error);
 

@@ -97,12 +97,13 @@ int CliSession::choosePort(std::string &portName) {
   // console, another device on a motherboard port).
   std::vector<std::string> names;
   api_.ListPorts(names);
+  const kv::PortMap::Table table = ports_.table();
   std::vector<std::string> candidates;
   std::vector<std::string> others;
   for (const std::string &name : names) {
     const int n = kv::CommTransport::portNumberOf(name);
-    const std::string path = ports_.devicePath(n);
-    const bool mapped = ports_.source(n) != "default";
+    const std::string &path = table.devicePath(n);
+    const bool mapped = table.source(n) != "default";
     const std::string description = kv::describeSerialDevice(path);
     const std::string entry = name + " (" + path + (description.empty() ? "" : ", " + description) + ")";
     if (mapped || kv::isUsbSerialAdapter(path)) {
@@ -124,7 +125,8 @@ int CliSession::choosePort(std::string &portName) {
     return text;
   };
   const std::string howToChoose =
-      "name the instrument's port with --port \"COM: n\" or a device path such as /dev/ttyUSB0";
+      "name the instrument's port with --port \"COM: n\", a device path such as /dev/ttyUSB0 or an address "
+      "such as tcp://HOST:PORT";
   if (candidates.empty()) {
     std::string message = "no USB serial adapter found and no port mapped (KV5220_PORT_<n>, or [Ports] in " +
                           (iniPath_.empty() ? std::string("the INI file") : iniPath_) + ")";

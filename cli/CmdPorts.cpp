@@ -47,16 +47,17 @@ int runPorts(const GlobalOptions &global, const Args &args) {
   }
   std::vector<std::string> names;
   session.api().ListPorts(names);
+  const kv::PortMap::Table table = session.ports().table();
   for (const std::string &name : names) {
     PortChoice choice;
     std::string ignored;
     parsePortArgument(name, choice, ignored);
-    const std::string path = session.ports().devicePath(choice.number);
+    const std::string &path = table.devicePath(choice.number);
     std::string description = kv::describeSerialDevice(path);
     if (choice.number == session.simulatedPort()) {
       description = "simulated KV-5220 (" + description + ")";
     }
-    const std::string source = session.ports().source(choice.number);
+    const std::string &source = table.source(choice.number);
     std::string line;
     if (global.json) {
       line = JsonObject()

@@ -36,7 +36,9 @@ Commands:
                          arm and/or download a waveform capture as CSV
 
 Global options (before or after the command):
-  --port PORT   "COM: n" (1 to 20) or a device path such as /dev/ttyUSB0;
+  --port PORT   "COM: n" (1 to 20), a device path such as /dev/ttyUSB0, or
+                a network serial server: tcp://HOST:PORT (raw TCP) or
+                rfc2217://HOST:PORT (Telnet with RFC 2217);
                 default: the port Kv5220Ctl last used, else the one port
                 that is mapped (KV5220_PORT_<n>, INI "Ports") or is a USB
                 serial adapter; with none or several, kv5220 lists them

@@ -2,6 +2,7 @@
 
 #include "app/protocol/modApiSystem.h"
 #include "app/registers/modApiRingGenerator.h"
+#include "app/transport/NetAddress.h"
 
 namespace kv {
 
@@ -49,6 +50,10 @@ ConnectionStatusRead ReadConnectionStatus(ApiSystem &api, std::int32_t DeviceID,
     readDeviceErrorLog(api, DeviceID, s.deviceErrors);
   }
   api.GetConnectionInfo(DeviceID, s.connected, s.portName, s.portSettings);
+  if (const PortRecord *rec = api.transport().record(DeviceID);
+      s.connected && rec != nullptr && rec->IsOpen && isNetAddressText(rec->devicePath)) {
+    s.networkAddress = rec->devicePath;
+  }
   return s;
 }
 

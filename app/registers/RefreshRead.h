@@ -38,6 +38,8 @@ struct ConnectionStatusRead {
   bool connected = false;
   std::string portName;
   std::string portSettings;
+  // The server behind the port, when the open port is a network address.
+  std::string networkAddress;
 };
 
 // Drains the error queue, walks and clears the internal-error log when

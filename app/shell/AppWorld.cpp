@@ -57,10 +57,11 @@ bool AppWorld::startSimulator(std::string &error) {
 bool AppWorld::hasLikelyInstrumentPort() {
   std::vector<std::string> names;
   api_->ListPorts(names);
+  const PortMap::Table table = ports_.table();
   for (const std::string &name : names) {
     const int n = CommTransport::portNumberOf(name);
-    const std::string source = ports_.source(n);
-    const std::string path = ports_.devicePath(n);
+    const std::string &source = table.source(n);
+    const std::string &path = table.devicePath(n);
     if (source != "default" || path.rfind("/dev/ttyUSB", 0) == 0 || path.rfind("/dev/ttyACM", 0) == 0) {
       return true;
     }

@@ -1,13 +1,13 @@
 #include "app/shell/PortDescriptions.h"
 
 #include "app/shell/AppWorld.h"
+#include "app/transport/NetAddress.h"
 #include "app/transport/PortDescription.h"
 
 namespace kv {
 
-QString PortDescription(AppWorld &world, const std::string &portName) {
-  const int number = CommTransport::portNumberOf(portName);
-  const std::string path = world.ports().devicePath(number);
+QString PortDescription(AppWorld &world, const PortMap::Table &ports, const std::string &portName) {
+  const std::string &path = ports.devicePath(CommTransport::portNumberOf(portName));
   std::string what;
   if (portName == world.simulatedPortName()) {
     what = "simulated instrument";
@@ -19,6 +19,11 @@ QString PortDescription(AppWorld &world, const std::string &portName) {
     text += QString::fromUtf8(" \u2014 ") + QString::fromStdString(what);
   }
   return text;
+}
+
+QString ConnectedPortText(const std::string &portName, const std::string &networkAddress) {
+  const QString name = QString::fromLatin1(portName.c_str());
+  return networkAddress.empty() ? name : name + "\n" + QString::fromStdString(networkAddress);
 }
 
 } // namespace kv

@@ -28,13 +28,14 @@ int frmMain::FillPortList() {
     cmbConnection->setEnabled(false);
     return 0;
   }
+  const PortMap::Table ports = world_.ports().table();
   for (const std::string &name : names) {
     kvListItem *item = list->Add(QString::fromLatin1(name.c_str()));
-    item->setToolTipText(PortDescription(world_, name));
+    item->setToolTipText(PortDescription(world_, ports, name));
   }
   cmbConnection->setEnabled(true);
   cmbConnection->setListIndex(1);
-  cmbConnection->setToolTip(PortDescription(world_, names.front()));
+  cmbConnection->setToolTip(PortDescription(world_, ports, names.front()));
   return static_cast<int>(names.size());
 }
 

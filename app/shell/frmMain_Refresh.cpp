@@ -13,6 +13,7 @@
 #include "app/panels/clsMeasurements.h"
 #include "app/panels/clsTerminals.h"
 #include "app/shell/AppWorld.h"
+#include "app/shell/PortDescriptions.h"
 #include "app/shell/RefreshTick.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/NumberText.h"
@@ -238,7 +239,7 @@ bool frmMain::ShowConnectionStatus(const ConnectionStatusRead &read, bool force)
   refresh_.ShownConnected = deviceInfo_.Connected;
   refresh_.ShownErrorCount = errorCount_;
   QString status = deviceInfo_.Connected ? QString("Connected\n\n%1\n%2")
-                                               .arg(QString::fromLatin1(deviceInfo_.PortName.c_str()),
+                                               .arg(ConnectedPortText(deviceInfo_.PortName, read.networkAddress),
                                                     QString::fromLatin1(deviceInfo_.PortSettings.c_str()))
                                          : QString("Not connected");
   status += "\n\n";

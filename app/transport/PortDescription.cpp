@@ -1,5 +1,7 @@
 #include "app/transport/PortDescription.h"
 
+#include "app/transport/NetAddress.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +22,10 @@ std::string firstLine(const std::filesystem::path &file) {
 } // namespace
 
 std::string describeSerialDevice(const std::string &devicePath) {
+  if (isNetAddressText(devicePath)) {
+    const std::optional<NetAddress> address = parseNetAddress(devicePath);
+    return address ? describeNetAddress(*address) : "not a network address this program can use";
+  }
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path real = fs::canonical(devicePath, ec);

@@ -1,6 +1,6 @@
 // What the system says about a serial device node: the product and maker of a
 // USB adapter (from sysfs), "pseudo-terminal" for /dev/pts nodes; empty when
-// the system gives nothing.
+// the system gives nothing. For a network address, the kind of server.
 #pragma once
 
 #include <string>

@@ -39,7 +39,8 @@ void PortMap::setOverride(int portNumber, const std::string &devicePath) {
   }
 }
 
-std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) const {
+std::optional<std::string> PortMap::lookup(int portNumber, std::string *source,
+                                           std::optional<std::vector<std::string>> &found) const {
   if (portNumber < kFirstPort || portNumber > kLastPort) {
     return std::nullopt;
   }
@@ -66,10 +67,12 @@ std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) 
     }
   }
   if (scan_) {
-    const std::vector<std::string> found = scan_();
-    if (static_cast<std::size_t>(portNumber) <= found.size()) {
+    if (!found) {
+      found = scan_();
+    }
+    if (static_cast<std::size_t>(portNumber) <= found->size()) {
       *source = "default";
-      return found[static_cast<std::size_t>(portNumber) - 1];
+      return (*found)[static_cast<std::size_t>(portNumber) - 1];
     }
   }
   return std::nullopt;
@@ -77,12 +80,27 @@ std::optional<std::string> PortMap::lookup(int portNumber, std::string *source) 
 
 std::string PortMap::devicePath(int portNumber) const {
   std::string source;
-  return lookup(portNumber, &source).value_or(std::string());
+  std::optional<std::vector<std::string>> found;
+  return lookup(portNumber, &source, found).value_or(std::string());
 }
 
 std::string PortMap::source(int portNumber) const {
   std::string source;
-  return lookup(portNumber, &source) ? source : std::string();
+  std::optional<std::vector<std::string>> found;
+  return lookup(portNumber, &source, found) ? source : std::string();
+}
+
+PortMap::Table PortMap::table() const {
+  Table t;
+  std::optional<std::vector<std::string>> found;
+  for (int n = kFirstPort; n <= kLastPort; ++n) {
+    std::string source;
+    if (std::optional<std::string> path = lookup(n, &source, found)) {
+      t.paths[static_cast<std::size_t>(n)] = std::move(*path);
+      t.sources[static_cast<std::size_t>(n)] = std::move(source);
+    }
+  }
+  return t;
 }
 
 std::vector<std::string> PortMap::scanSerialDevices() {
@@ -108,24 +126,30 @@ std::vector<std::string> PortMap::scanSerialDevices(const std::string &devDir, c
     int value = -1;
     return (type >> value) && value == 0;
   };
-  std::vector<std::string> result;
-  for (const char *prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
-    const std::size_t prefixLength = std::char_traits<char>::length(prefix);
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto &entry : fs::directory_iterator(devDir, ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(prefix, 0) == 0 && name.size() > prefixLength &&
+  // One pass over /dev: the listing is what a look at the ports costs.
+  const char *const prefixes[] = {"ttyUSB", "ttyACM", "ttyS"};
+  std::array<std::vector<std::string>, 3> names;
+  std::error_code ec;
+  for (const auto &entry : fs::directory_iterator(devDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::size_t prefixLength = std::char_traits<char>::length(prefixes[k]);
+      if (name.rfind(prefixes[k], 0) == 0 && name.size() > prefixLength &&
           std::all_of(name.begin() + static_cast<long>(prefixLength), name.end(),
-                      [](char c) { return c >= '0' && c <= '9'; }) &&
-          console.count(name) == 0 && !hasNoUart(name)) {
-        names.push_back(name);
+                      [](char c) { return c >= '0' && c <= '9'; })) {
+        names[k].push_back(name);
+        break;
       }
     }
-    std::sort(names.begin(), names.end(),
+  }
+  std::vector<std::string> result;
+  for (std::vector<std::string> &kind : names) {
+    std::sort(kind.begin(), kind.end(),
               [](const std::string &a, const std::string &b) { return trailingNumber(a) < trailingNumber(b); });
-    for (const auto &n : names) {
-      result.push_back((fs::path(devDir) / n).string());
+    for (const auto &n : kind) {
+      if (console.count(n) == 0 && !hasNoUart(n)) {
+        result.push_back((fs::path(devDir) / n).string());
+      }
     }
   }
   return result;

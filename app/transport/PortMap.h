@@ -1,4 +1,5 @@
-// Maps the user-visible port numbers ("COM: n", n = 1..20) to device nodes.
+// Maps the user-visible port numbers ("COM: n", n = 1..20) to device nodes or
+// to network serial servers ("tcp://HOST:PORT", "rfc2217://HOST:PORT").
 //
 // Lookup order for a number n:
 //   1. an override set by the program itself (the in-process simulator);
@@ -8,6 +9,10 @@
 //      ttyUSB*, ttyACM*, ttyS* (each by its number), leaving out the legacy
 //      ttyS nodes that have no UART behind them and the system console.
 // An empty result means the number has no device.
+//
+// Each answer looks at the environment, the INI file and /dev afresh, so a
+// listing takes one table() for all numbers, and a port is resolved once, when
+// it is opened: nothing looks the map up while a connection runs.
 #pragma once
 
 #include <array>
@@ -23,6 +28,17 @@ class PortMap {
 public:
   static constexpr int kFirstPort = 1;
   static constexpr int kLastPort = 20;
+
+  // Every number's mapping at one moment, with at most one look at /dev.
+  struct Table {
+    std::array<std::string, kLastPort + 1> paths{};
+    std::array<std::string, kLastPort + 1> sources{};
+    const std::string &devicePath(int portNumber) const { return paths.at(checked(portNumber)); }
+    const std::string &source(int portNumber) const { return sources.at(checked(portNumber)); }
+
+  private:
+    static std::size_t checked(int n) { return n >= kFirstPort && n <= kLastPort ? static_cast<std::size_t>(n) : 0; }
+  };
 
   // Reads an environment variable; nullopt when unset.
   using EnvLookup = std::function<std::optional<std::string>(const std::string &name)>;
@@ -44,6 +60,8 @@ public:
   std::string devicePath(int portNumber) const;
   // Where the mapping came from: "override", "environment", "INI", "default" or "".
   std::string source(int portNumber) const;
+  // All numbers at once.
+  Table table() const;
 
   // The serial device nodes present in /dev, in default port order.
   static std::vector<std::string> scanSerialDevices();
@@ -53,7 +71,10 @@ public:
   static std::vector<std::string> scanSerialDevices(const std::string &devDir, const std::string &sysDir);
 
 private:
-  std::optional<std::string> lookup(int portNumber, std::string *source) const;
+  // `found` holds the devices present once they have been scanned for one
+  // number, so that the next numbers of the same table use them.
+  std::optional<std::string> lookup(int portNumber, std::string *source,
+                                    std::optional<std::vector<std::string>> &found) const;
 
   EnvLookup env_;
   IniLookup ini_;

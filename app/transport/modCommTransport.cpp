@@ -1,5 +1,7 @@
 #include "app/transport/modCommTransport.h"
 
+#include "app/transport/NetAddress.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -247,14 +249,20 @@ bool CommTransport::isHeldHere(const std::string &devicePath) const {
 }
 
 std::int32_t CommTransport::EnumeratePorts(std::vector<std::string> &names) {
+  return listPorts(ports_.table(), names);
+}
+
+std::int32_t CommTransport::listPorts(const PortMap::Table &table, std::vector<std::string> &names) const {
   names.clear();
   for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
-    const std::string path = ports_.devicePath(n);
+    const std::string &path = table.devicePath(n);
     if (path.empty() || isHeldHere(path)) {
       continue;
     }
     // The probe: opened and closed within the listing, its settings untouched.
-    if (probeSerialDevice(path)) {
+    // A network address is listed as configured: connecting to a server to
+    // list it would take its serial port from whoever is using it.
+    if (isNetAddressText(path) || probeSerialDevice(path)) {
       names.push_back(portNameFor(n));
     }
   }
@@ -284,17 +292,18 @@ int CommTransport::portNumberOf(const std::string &listedName) {
 }
 
 int CommTransport::BorrowPortNumber(const std::string &devicePath) {
+  const PortMap::Table table = ports_.table();
   for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
-    if (ports_.devicePath(n) == devicePath) {
+    if (table.devicePath(n) == devicePath) {
       return n;
     }
   }
   std::vector<std::string> usable;
-  EnumeratePorts(usable);
+  listPorts(table, usable);
   int port = PortMap::kLastPort;
   for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
     // A number this run already lent to another device stays with it.
-    if (ports_.source(n) != "override" &&
+    if (table.source(n) != "override" &&
         std::find(usable.begin(), usable.end(), portNameFor(n)) == usable.end()) {
       port = n;
       break;
@@ -339,6 +348,9 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
     errors_.RaiseError(deviceId, rc::PortErrorBase + EBUSY,
                        "Port access error:  " + describePortErrno(EBUSY, path));
     return rc::PortErrorBase + EBUSY;
+  }
+  if (isNetAddressText(path)) {
+    return openNetPort(deviceId, *rec, path);
   }
   std::string why;
   const int fd = openSerialDevice(path, &rec->saved, &why);
@@ -385,6 +397,9 @@ bool CommTransport::CheckLink(std::int32_t deviceId) {
   if (rec == nullptr || !rec->IsOpen) {
     return false;
   }
+  if (rec->net) {
+    return checkNetLink(deviceId, *rec);
+  }
   // No events asked for: a hang-up is reported anyway, and bytes waiting
   // stay where they are for the next exchange.
   pollfd p{rec->fd, 0, 0};
@@ -400,6 +415,7 @@ void CommTransport::ClosePort(std::int32_t deviceId) {
   PortRecord *rec = rowFor(deviceId);
   if (rec != nullptr && rec->IsOpen) {
     rec->IsOpen = false;
+    rec->net.reset();
     closeSerialDevice(rec->fd, rec->saved.get());
     rec->fd = -1;
     rec->devicePath.clear();
@@ -427,6 +443,10 @@ void CommTransport::GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string
   }
   isOpen = true;
   portName = portNameFor(rec->PortNumber);
+  if (rec->net) {
+    settings = netSettings(*rec);
+    return;
+  }
   termios tio{};
   if (::tcgetattr(rec->fd, &tio) != 0) {
     return;
@@ -467,6 +487,9 @@ std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &
   }
   if (interruptPending()) {
     return portFailure(deviceId, EINTR, "Sending to port access error:  ");
+  }
+  if (rec->net) {
+    return writeNet(deviceId, *rec, text);
   }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
@@ -517,6 +540,9 @@ std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, 
     return rc::Ok;
   }
   const std::size_t want = static_cast<std::size_t>(std::min(room, kReceiveBufferSize));
+  if (rec->net) {
+    return readNet(deviceId, *rec, want, buffer + offset, count);
+  }
   for (;;) {
     const ssize_t n = ::read(rec->fd, buffer + offset, want);
     int err = errno;
@@ -548,6 +574,9 @@ bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) {
   PortRecord *rec = rowFor(deviceId);
   if (rec == nullptr || !rec->IsOpen) {
     return false;
+  }
+  if (rec->net) {
+    return waitNet(*rec, timeoutMs);
   }
   pollfd p[2] = {{rec->fd, POLLIN, 0}, {interruptFd_, POLLIN, 0}};
   for (;;) {

@@ -1,6 +1,8 @@
 // The serial transport: lists, opens and closes serial ports for device IDs and
 // moves bytes. It knows nothing of frames. POSIX termios on a non-blocking file
-// descriptor; waiting is poll() with a deadline.
+// descriptor; waiting is poll() with a deadline. A port number may also map to
+// a network serial server (tcp://HOST:PORT, rfc2217://HOST:PORT), which is
+// opened, read and written through the same calls.
 #pragma once
 
 #include "app/diagnostics/DeviceErrors.h"
@@ -24,12 +26,21 @@ struct SavedTerminalDeleter {
 };
 using SavedTerminalPtr = std::unique_ptr<SavedTerminal, SavedTerminalDeleter>;
 
+// A connection to a network serial server, where a port maps to an address.
+class TcpLink;
+struct NetFailure;
+struct TcpLinkDeleter {
+  void operator()(TcpLink *link) const;
+};
+using TcpLinkPtr = std::unique_ptr<TcpLink, TcpLinkDeleter>;
+
 struct PortRecord {
   bool IsOpen = false;
   std::int32_t PortKind = 0; // 0 = serial port named "COM:"
   std::int32_t PortNumber = 0;
   int fd = -1; // the port in use (the role of the port control); -1 when closed
-  std::string devicePath;
+  TcpLinkPtr net; // instead of fd, for a port mapped to a network address
+  std::string devicePath; // what the port number mapped to when it was opened (a node or an address)
   SavedTerminalPtr saved; // the device's own settings, restored on close
   bool Gone = false;      // closed because the device went away, until opened again
   // A wait on the port saw it hang up: the next empty read is the hang-up's,
@@ -44,6 +55,9 @@ public:
   static constexpr int kBaudRate = 115200;
   // How long a write may wait for the driver to take its bytes before it fails.
   static constexpr int kWriteTimeoutMs = 2000;
+  // How long opening a network port may take: the name, the connection and
+  // the negotiation together.
+  static constexpr int kConnectTimeoutMs = 5000;
 
   CommTransport(ErrorQueue &errors, CommLog &log, PortMap &ports);
   ~CommTransport();
@@ -81,6 +95,7 @@ public:
   // transaction ends within one poll instead of at its time-out. Reading the
   // descriptor empty is the owner's business.
   void setInterruptDescriptor(int fd) { interruptFd_ = fd; }
+  void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
   // Gives a device node (the simulated instrument's, or one the user names
   // directly) a port number for this run: the number already mapped to it,
@@ -106,6 +121,7 @@ public:
   static int portNumberOf(const std::string &listedName);
 
 private:
+  std::int32_t listPorts(const PortMap::Table &table, std::vector<std::string> &names) const;
   PortRecord *rowFor(std::int32_t deviceId);
   bool isHeldHere(const std::string &devicePath) const;
   bool interruptPending() const;
@@ -113,11 +129,22 @@ private:
   // port whose device went away, and returns the result code.
   std::int32_t portFailure(std::int32_t deviceId, int err, const char *context);
 
+  // The same for a port mapped to a network address (modCommTransport_Net.cpp).
+  std::int32_t openNetPort(std::int32_t deviceId, PortRecord &rec, const std::string &address);
+  std::int32_t netFailure(std::int32_t deviceId, const NetFailure &failure, const char *context);
+  bool checkNetLink(std::int32_t deviceId, PortRecord &rec);
+  std::int32_t writeNet(std::int32_t deviceId, PortRecord &rec, const std::string &text);
+  std::int32_t readNet(std::int32_t deviceId, PortRecord &rec, std::size_t room, std::uint8_t *dest,
+                       std::int32_t &count);
+  bool waitNet(PortRecord &rec, int timeoutMs);
+  static std::string netSettings(const PortRecord &rec);
+
   ErrorQueue &errors_;
   CommLog &log_;
   PortMap &ports_;
   std::array<PortRecord, kMaxDeviceId + 1> records_{};
   int interruptFd_ = -1;
+  int connectTimeoutMs_ = kConnectTimeoutMs;
 };
 
 // Opens and configures a serial device node the way every port is used here:

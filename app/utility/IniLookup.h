@@ -9,8 +9,9 @@ namespace kv {
 
 using IniValueLookup = std::function<std::string(const std::string &section, const std::string &key)>;
 
-// Each call reads the file afresh with cls_BigLib::Ini_GetValue: an empty text
-// when the file, the section or the key is missing.
+// The value as cls_BigLib::Ini_GetValue gives it: an empty text when the file,
+// the section or the key is missing. The file is read again only once it has
+// changed (its time, size or identity), so asking for many keys reads it once.
 IniValueLookup makeIniLookup(std::string iniFileName);
 
 } // namespace kv

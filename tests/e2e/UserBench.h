@@ -44,8 +44,11 @@ struct TickRecord {
 
 class UserBench {
 public:
-  explicit UserBench(kvsim::SimulatorOptions options = {})
-      : sim_(&f.addInstrument(1, std::move(options))), w(f.start()) {
+  explicit UserBench(kvsim::SimulatorOptions options = {}) : UserBench(std::move(options), nullptr) {}
+  // The same, with `beforeStart` run once the instrument is there and before
+  // the program starts (an INI file to write, a server to put in front of it).
+  UserBench(kvsim::SimulatorOptions options, const std::function<void(MainWindowFixture &)> &beforeStart)
+      : sim_(&f.addInstrument(1, std::move(options))), w(startAfter(beforeStart)) {
     QApplication::setActiveWindow(&w);
     QApplication::processEvents();
   }
@@ -187,6 +190,13 @@ public:
   MainWindowFixture f;
 
 private:
+  kv::frmMain &startAfter(const std::function<void(MainWindowFixture &)> &beforeStart) {
+    if (beforeStart) {
+      beforeStart(f);
+    }
+    return f.start();
+  }
+
   kvsim::Simulator *sim_;
 
 public:

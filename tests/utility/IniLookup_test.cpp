@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -21,6 +22,26 @@ TEST(IniLookup, ReadsSectionAndKeyAfreshOnEveryCall) {
   lib.Ini_SetValue("Ports", "COM2", "/dev/ttyACM0", path);
   EXPECT_EQ(lookup("Ports", "COM2"), "/dev/ttyACM0");
   EXPECT_EQ(kv::makeIniLookup(dir.file("none.ini"))("Ports", "COM1"), "");
+}
+
+// The lookup keeps the text between calls; any change to the file, even one
+// that keeps its size and its inode, is read, and so is its removal.
+TEST(IniLookup, AFileChangedInPlaceIsReadAgain) {
+  kvtest::TempFolder dir;
+  const std::string path = dir.file("Kv5220Ctl.ini");
+  std::ofstream(path, std::ios::binary) << "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n";
+  const auto lookup = kv::makeIniLookup(path);
+  EXPECT_EQ(lookup("Ports", "COM1"), "/dev/ttyUSB0");
+  {
+    std::fstream same(path, std::ios::binary | std::ios::in | std::ios::out);
+    same.seekp(static_cast<std::streamoff>(std::string("[Ports]\r\nCOM1=/dev/ttyUSB").size()));
+    same << '7';
+  }
+  EXPECT_EQ(lookup("Ports", "COM1"), "/dev/ttyUSB7");
+  std::remove(path.c_str());
+  EXPECT_EQ(lookup("Ports", "COM1"), "");
+  std::ofstream(path, std::ios::binary) << "[Ports]\r\nCOM1=tcp://bench2:2000\r\n";
+  EXPECT_EQ(lookup("Ports", "COM1"), "tcp://bench2:2000");
 }
 
 TEST(IniLookup, FeedsThePortMap) {
