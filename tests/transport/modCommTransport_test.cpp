@@ -1,4 +1,5 @@
 #include "app/transport/modCommTransport.h"
+#include "app/transport/posix/PosixSerial.h"
 
 #include <gtest/gtest.h>
 
