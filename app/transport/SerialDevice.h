@@ -67,6 +67,10 @@ std::unique_ptr<SerialDevice> openSerialPort(const std::string &path, int &err, 
 bool probeSerialPort(const std::string &path);
 // A plain-words description of a port error from opening or using `devicePath`.
 std::string describePortError(int err, const std::string &devicePath);
+// The platform's own words for the errors it names differently (permission,
+// a port in use, no such port); empty for the rest. `where` is " (path)" or
+// empty. For describePortError.
+std::string platformPortErrorText(int err, const std::string &devicePath, const std::string &where);
 // The devices that port numbers 1, 2, ... take when nothing maps them: the
 // serial devices present on POSIX, \\.\COM1 ... \\.\COM20 on Windows.
 std::vector<std::string> defaultSerialDevices();

@@ -159,7 +159,7 @@ TEST(CommTransport, OpenFailuresNameTheirCause) {
   ::unlink(path);
 
   // The permission text tells the user which group grants access.
-  EXPECT_NE(kv::describePortErrno(EACCES, "/dev/null").find("group"), std::string::npos);
+  EXPECT_NE(kv::describePortError(EACCES, "/dev/null").find("group"), std::string::npos);
 }
 
 TEST(CommTransport, APortIsHeldExclusively) {

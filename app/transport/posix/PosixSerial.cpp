@@ -42,8 +42,7 @@ int speedOf(speed_t s) {
 
 } // namespace
 
-std::string describePortErrno(int err, const std::string &devicePath) {
-  const std::string where = devicePath.empty() ? std::string() : " (" + devicePath + ")";
+std::string platformPortErrorText(int err, const std::string &devicePath, const std::string &where) {
   switch (err) {
   case EACCES:
   case EPERM: {
@@ -66,14 +65,8 @@ std::string describePortErrno(int err, const std::string &devicePath) {
     return "No such device" + where + ": the serial port does not exist or its adapter is unplugged.";
   case EBUSY:
     return "Device busy" + where + ": another program is using this serial port.";
-  case EIO:
-    return "Input/output error" + where + ": the serial port failed or was disconnected.";
-  case ETIMEDOUT:
-    return "Timed out" + where + ": the serial port did not accept the data in time.";
-  case EINTR:
-    return "Interrupted" + where + ": the wait for the serial port was cancelled.";
   default:
-    return std::string(std::strerror(err)) + where + ".";
+    return {};
   }
 }
 
@@ -330,10 +323,6 @@ std::unique_ptr<SerialDevice> openSerialPort(const std::string &path, int &err, 
 
 bool probeSerialPort(const std::string &path) {
   return probeSerialDevice(path);
-}
-
-std::string describePortError(int err, const std::string &devicePath) {
-  return describePortErrno(err, devicePath);
 }
 
 std::vector<std::string> defaultSerialDevices() {

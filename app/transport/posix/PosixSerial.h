@@ -31,7 +31,4 @@ void closeSerialDevice(int fd, const SavedTerminal *saved);
 // without changing any of its settings.
 bool probeSerialDevice(const std::string &path);
 
-// A plain-words description of an errno value from opening or using a port.
-std::string describePortErrno(int err, const std::string &devicePath);
-
 } // namespace kv
