@@ -2,9 +2,14 @@
 #   A GoogleTest executable registered with CTest. QT marks a test that needs the
 #   Qt side: it is skipped in builds without Qt, and runs with a QApplication
 #   (offscreen platform) created by the shared main.
+#   On Windows only the tests named in KV_WINDOWS_TESTS are built, each one
+#   CTest test (run through the cross build's emulator, Wine).
 function(kv_add_gtest name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT AND NOT KV_WITH_QT)
+    return()
+  endif()
+  if(WIN32 AND NOT name IN_LIST KV_WINDOWS_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
@@ -15,6 +20,10 @@ function(kv_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE GTest::gmock)
+  if(WIN32)
+    add_test(NAME win.${name} COMMAND ${name})
+    return()
+  endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

@@ -1,6 +1,8 @@
 // The Windows side of a serial port: \\.\COMn opened with CreateFileW for
-// overlapped I/O, configured through its DCB, waited on with WaitCommEvent
-// beside the interrupt event.
+// overlapped I/O, configured through its DCB. A wait is an overlapped read of
+// one byte beside the interrupt event: WaitCommEvent would do without the
+// byte, but Wine's fails at once on ports without modem lines (the
+// pseudo-terminals the tests run on).
 #include "app/transport/SerialDevice.h"
 
 #include "app/transport/PortMap.h"
@@ -60,8 +62,6 @@ private:
   HANDLE handle_;
 };
 
-constexpr DWORD kEventMask = EV_RXCHAR | EV_ERR;
-
 class Win32SerialDevice final : public SerialDevice {
 public:
   Win32SerialDevice(HANDLE port, const DCB &before, const COMMTIMEOUTS &timeoutsBefore)
@@ -80,9 +80,7 @@ public:
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs > 0 ? timeoutMs : 0);
     std::size_t done = 0;
     while (done < bytes.size()) {
-      OVERLAPPED ov{};
-      ov.hEvent = writeEvent_.get();
-      ::ResetEvent(ov.hEvent);
+      OVERLAPPED &ov = fresh(writeOv_, writeEvent_);
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
       DWORD written = 0;
       if (!::WriteFile(port_, bytes.data() + done, chunk, &written, &ov)) {
@@ -106,65 +104,75 @@ public:
 
   int read(std::uint8_t *dest, std::size_t room, std::size_t &count) override {
     count = 0;
-    // With the read time-outs set at open (interval MAXDWORD, totals 0) a
-    // read returns at once with whatever waits, nothing included.
-    OVERLAPPED ov{};
-    ov.hEvent = readEvent_.get();
-    ::ResetEvent(ov.hEvent);
+    if (room == 0) {
+      return 0;
+    }
+    if (havePeek_) {
+      *dest++ = peek_;
+      --room;
+      count = 1;
+      havePeek_ = false;
+    }
+    // Only what waits is asked for, so the read never waits itself.
+    DWORD flags = 0;
+    COMSTAT status{};
+    if (!::ClearCommError(port_, &flags, &status)) {
+      return count > 0 ? 0 : EIO; // a port that cannot be asked any more is gone
+    }
+    if (status.cbInQue == 0 || room == 0) {
+      return count == 0 && goneSeen_ ? EIO : 0;
+    }
+    OVERLAPPED &ov = fresh(readOv_, readEvent_);
     DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 20));
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(room, status.cbInQue));
     if (!::ReadFile(port_, dest, want, &got, &ov)) {
-      if (::GetLastError() != ERROR_IO_PENDING || !::GetOverlappedResult(port_, &ov, &got, TRUE)) {
-        return portErrorOf(::GetLastError());
+      if (::GetLastError() != ERROR_IO_PENDING) {
+        return count > 0 ? 0 : portErrorOf(::GetLastError());
+      }
+      const int ended = finish(ov, kReadSettleMs, kNoInterrupt, got);
+      if (ended != 0 && ended != kPortTimedOut && count == 0) {
+        return ended;
       }
     }
-    if (got == 0 && goneSeen_) {
-      return EIO;
-    }
-    count = got;
+    count += got;
     return 0;
   }
 
   bool wait(int timeoutMs, InterruptHandle interrupt) override {
+    if (goneSeen_ || havePeek_) {
+      return true; // the read that follows hands it on
+    }
     DWORD flags = 0;
     COMSTAT status{};
     if (!::ClearCommError(port_, &flags, &status)) {
       goneSeen_ = true;
       return true;
     }
-    if (status.cbInQue > 0) {
+    if (status.cbInQue > 0 || interruptPending(interrupt)) {
       return true;
     }
-    OVERLAPPED ov{};
-    ov.hEvent = waitEvent_.get();
-    ::ResetEvent(ov.hEvent);
-    DWORD events = 0;
-    if (::WaitCommEvent(port_, &events, &ov)) {
-      return true;
+    if (timeoutMs <= 0) {
+      return false;
     }
-    if (::GetLastError() != ERROR_IO_PENDING) {
+    // The read ends with the first byte or after the time-out; the driver's
+    // time-out is a second guard beside the wait's own.
+    COMMTIMEOUTS firstByte{MAXDWORD, MAXDWORD, static_cast<DWORD>(timeoutMs), 0, 0};
+    ::SetCommTimeouts(port_, &firstByte);
+    OVERLAPPED &ov = fresh(waitOv_, waitEvent_);
+    DWORD got = 0;
+    int ended = 0;
+    if (!::ReadFile(port_, &peek_, 1, &got, &ov)) {
+      ended = ::GetLastError() == ERROR_IO_PENDING ? finish(ov, static_cast<DWORD>(timeoutMs), interrupt, got)
+                                                   : portErrorOf(::GetLastError());
+    }
+    havePeek_ = got == 1;
+    if (ended == 0 || ended == kPortTimedOut) {
+      return havePeek_;
+    }
+    if (ended != EINTR) {
       goneSeen_ = true;
-      return true;
     }
-    // Bytes that came between the look at the queue and the start of the
-    // wait end it at once instead of at its time-out.
-    if (::ClearCommError(port_, &flags, &status) && status.cbInQue > 0) {
-      cancel(ov);
-      return true;
-    }
-    DWORD ignored = 0;
-    const int ended = finish(ov, static_cast<DWORD>(timeoutMs > 0 ? timeoutMs : 0), interrupt, ignored);
-    if (ended == 0) {
-      return true;
-    }
-    if (ended == EINTR) {
-      return true; // the read that follows reports the interrupt
-    }
-    if (ended != kPortTimedOut) {
-      goneSeen_ = true;
-      return true;
-    }
-    return false;
+    return true; // the read that follows reports the interrupt or the failure
   }
 
   bool hungUp() override {
@@ -201,10 +209,17 @@ public:
   }
 
 private:
+  static OVERLAPPED &fresh(OVERLAPPED &ov, const Event &event) {
+    ov = OVERLAPPED{};
+    ov.hEvent = event.get();
+    ::ResetEvent(ov.hEvent);
+    return ov;
+  }
+
   // Waits for a pending operation, the interrupt or the time-out; 0 when the
   // operation completed (`transferred` its count), EINTR, kPortTimedOut or the
-  // operation's own error. An operation that did not complete is cancelled
-  // before this returns, so its OVERLAPPED may go out of scope.
+  // operation's own error. An operation that did not complete is ended
+  // before this returns.
   int finish(OVERLAPPED &ov, DWORD timeoutMs, InterruptHandle interrupt, DWORD &transferred) {
     HANDLE waitOn[2] = {ov.hEvent, static_cast<HANDLE>(interrupt)};
     const DWORD r = ::WaitForMultipleObjects(interrupt != nullptr ? 2 : 1, waitOn, FALSE, timeoutMs);
@@ -216,13 +231,22 @@ private:
   }
 
   // Ends a pending operation and waits until the system lets go of it; what
-  // it transferred before the end.
+  // it transferred before the end. The OVERLAPPEDs are members, so one that a
+  // broken driver never lets go of stays valid while the port is open.
   DWORD cancel(OVERLAPPED &ov) {
     ::CancelIoEx(port_, &ov);
     DWORD transferred = 0;
-    ::GetOverlappedResult(port_, &ov, &transferred, TRUE);
+    if (::WaitForSingleObject(ov.hEvent, kCancelTimeoutMs) != WAIT_OBJECT_0) {
+      goneSeen_ = true; // a driver that does not let go is not a port to go on with
+      return 0;
+    }
+    ::GetOverlappedResult(port_, &ov, &transferred, FALSE);
     return transferred;
   }
+
+  static constexpr DWORD kCancelTimeoutMs = 2000;
+  // How long a read of bytes already waiting may take before it is ended.
+  static constexpr DWORD kReadSettleMs = 100;
 
   HANDLE port_;
   DCB before_;
@@ -230,6 +254,12 @@ private:
   Event readEvent_;
   Event writeEvent_;
   Event waitEvent_;
+  OVERLAPPED readOv_{};
+  OVERLAPPED writeOv_{};
+  OVERLAPPED waitOv_{};
+  // The byte a wait read; the next read hands it on first.
+  std::uint8_t peek_ = 0;
+  bool havePeek_ = false;
   // A wait met the device gone: the next empty read reports it.
   bool goneSeen_ = false;
 };
@@ -286,11 +316,10 @@ std::unique_ptr<SerialDevice> openSerialPort(const std::string &path, int &err, 
   dcb.fErrorChar = FALSE;
   dcb.fNull = FALSE;
   dcb.fAbortOnError = FALSE;
-  // Reads return at once with what waits; writes have no time-out of the
-  // driver's (the transport waits for them itself).
+  // Reads return at once with what waits (and only what waits is read);
+  // writes have no time-out of the driver's (the transport waits for them).
   COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
-  if (!::SetupComm(port, 32000, 8192) || !::SetCommState(port, &dcb) || !::SetCommTimeouts(port, &timeouts) ||
-      !::SetCommMask(port, kEventMask)) {
+  if (!::SetupComm(port, 32000, 8192) || !::SetCommState(port, &dcb) || !::SetCommTimeouts(port, &timeouts)) {
     const int code = portErrorOf(::GetLastError());
     ::SetCommState(port, &before);
     ::SetCommTimeouts(port, &timeoutsBefore);
