@@ -22,11 +22,23 @@ function(kv_add_gtest name)
   target_link_libraries(${name} PRIVATE GTest::gmock)
   if(WIN32)
     add_test(NAME win.${name} COMMAND ${name})
+    kv_wine_test(win.${name})
     return()
   endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kv_wine_test(<test>)
+#   A test of the Windows build that runs under Wine: in the build's own Wine
+#   prefix (made once by the test win.prefix), without a display.
+function(kv_wine_test test)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;DISPLAY=;WAYLAND_DISPLAY="
+      FIXTURES_REQUIRED kv_wine_prefix)
+  endif()
 endfunction()
 
 # kv_add_bench(<name> SOURCES <files...> [LIBS <targets...>] [QT])

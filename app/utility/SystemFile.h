@@ -27,7 +27,8 @@ public:
   std::error_code open(const std::string &path, Mode mode);
   // Writes all of `size` bytes; `written` says how many got in before a failure.
   std::error_code write(const char *data, std::size_t size, std::size_t &written);
-  // Cuts the file to `size` bytes (a device that cannot be cut quietly stays as it is).
+  // Cuts the file to `size` bytes; the next write goes on from there. (A
+  // device that cannot be cut quietly stays as it is.)
   std::error_code truncate(std::uint64_t size);
   // Returns once the data is on the disk.
   std::error_code flushToDisk();

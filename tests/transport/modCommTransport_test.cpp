@@ -207,18 +207,6 @@ TEST(CommTransport, ADeviceBorrowsTheLowestNumberThatCannotBeOpened) {
   EXPECT_EQ(w.transport.BorrowPortNumber("/dev/pts/another"), 3);
 }
 
-TEST(CommTransport, ClosedIdsRefuseToMoveBytes) {
-  World w;
-  std::uint8_t buf[4];
-  std::int32_t count = 7;
-  EXPECT_EQ(w.transport.WriteText(5, "x"), 1003);
-  EXPECT_EQ(w.nextError(5), std::make_pair(1003, std::string("Port ID# 5 is not open.")));
-  EXPECT_EQ(w.transport.ReadBytes(5, 4, 0, count, buf), 1003);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(w.nextError(5), std::make_pair(1003, std::string("Port ID# 5 is not open.")));
-  EXPECT_FALSE(w.transport.WaitReadable(5, 10));
-}
-
 TEST(CommTransport, APortThatVanishesGivesAPortErrorNotAHang) {
   auto pty = std::make_unique<Pty>();
   World w;

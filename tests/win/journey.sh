@@ -8,7 +8,7 @@
 set -euo pipefail
 
 linux_tool=$1 sim=$2 windows_tool=$3 wine=$4 work=$5
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all
+export WINEPREFIX="${WINEPREFIX:-$work/wineprefix}" WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 wineserver=$(dirname "$(readlink -f "$(command -v "$wine")")")/wineserver
 [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64

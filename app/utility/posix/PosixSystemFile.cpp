@@ -49,7 +49,13 @@ std::error_code SystemFile::write(const char *data, std::size_t size, std::size_
 
 std::error_code SystemFile::truncate(std::uint64_t size) {
   errno = 0;
-  return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0 ? std::error_code{} : lastError();
+  const int fd = static_cast<int>(handle_);
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    return lastError();
+  }
+  // A pipe cannot seek, and has nothing to cut either.
+  ::lseek(fd, static_cast<off_t>(size), SEEK_SET);
+  return {};
 }
 
 std::error_code SystemFile::flushToDisk() {
