@@ -36,7 +36,7 @@ endfunction()
 function(kv_wine_test test)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;DISPLAY=;WAYLAND_DISPLAY="
+      ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;DISPLAY=;WAYLAND_DISPLAY="
       FIXTURES_REQUIRED kv_wine_prefix)
   endif()
 endfunction()
