@@ -9,8 +9,20 @@ bool readScript(const std::string &file, std::string &text, std::string &error, 
   if (interrupted != nullptr) {
     *interrupted = false;
   }
+  text.clear();
+  InputFile in(file);
+  std::error_code ec = in.openError();
   bool tooLong = false;
-  const std::error_code ec = readWholeInput(file, text, kMaxScriptBytes, interrupt, tooLong);
+  char buffer[8192];
+  std::size_t count = 0;
+  while (!ec && !(ec = in.read(buffer, sizeof buffer, count, interrupt)) && count > 0) {
+    // The size is capped, so that a device node or a huge file given by mistake is refused.
+    if (text.size() + count > kMaxScriptBytes) {
+      tooLong = true;
+      break;
+    }
+    text.append(buffer, count);
+  }
   if (tooLong) {
     text.clear();
     error =

@@ -7,6 +7,7 @@
 #include "app/transport/SerialDevice.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -19,10 +20,25 @@ void prepareStandardStreams();
 std::error_code writeStandardOutput(const std::string &text);
 // Writes into an existing file as it stands (a FIFO, a terminal, a device).
 std::error_code writeInPlace(const std::string &path, const std::string &text);
-// Reads `file` ("-": standard input) whole. Stops with `tooLong` set past
-// `limit` bytes, and with errc::interrupted as soon as `interrupt` is
-// pending, also while a terminal or a pipe keeps the read waiting.
-std::error_code readWholeInput(const std::string &file, std::string &text, std::size_t limit,
-                               kv::InterruptHandle interrupt, bool &tooLong);
+// An input read piece by piece: a file, or standard input for "-".
+class InputFile {
+public:
+  explicit InputFile(const std::string &file);
+  ~InputFile();
+  InputFile(const InputFile &) = delete;
+  InputFile &operator=(const InputFile &) = delete;
+
+  // Why the file could not be opened; empty when it is open.
+  std::error_code openError() const { return openError_; }
+  // Reads at most `room` bytes; `count` 0 at the end. Waits while a terminal
+  // or a pipe has nothing yet, and ends with errc::interrupted as soon as
+  // `interrupt` is pending.
+  std::error_code read(char *buffer, std::size_t room, std::size_t &count, kv::InterruptHandle interrupt);
+
+private:
+  std::intptr_t handle_ = -1; // a descriptor (POSIX) or a HANDLE (Windows)
+  bool owned_ = false;        // standard input is not closed
+  std::error_code openError_;
+};
 
 } // namespace kvcli

@@ -53,17 +53,30 @@ std::error_code writeInPlace(const std::string &path, const std::string &text) {
   return ec;
 }
 
-std::error_code readWholeInput(const std::string &file, std::string &text, std::size_t limit,
-                               kv::InterruptHandle interrupt, bool &tooLong) {
-  text.clear();
-  tooLong = false;
-  const bool fromStdin = file == "-";
-  const int in = fromStdin ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    return lastError();
+InputFile::InputFile(const std::string &file) {
+  if (file == "-") {
+    handle_ = STDIN_FILENO;
+    return;
   }
-  char buffer[8192];
-  std::error_code ec;
+  errno = 0;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    openError_ = lastError();
+    return;
+  }
+  handle_ = fd;
+  owned_ = true;
+}
+
+InputFile::~InputFile() {
+  if (owned_) {
+    ::close(static_cast<int>(handle_));
+  }
+}
+
+std::error_code InputFile::read(char *buffer, std::size_t room, std::size_t &count, kv::InterruptHandle interrupt) {
+  count = 0;
+  const int in = static_cast<int>(handle_);
   for (;;) {
     // A terminal or a pipe may keep the read waiting; Ctrl-C must end it.
     pollfd p[2] = {{in, POLLIN, 0}, {interrupt, POLLIN, 0}};
@@ -71,34 +84,21 @@ std::error_code readWholeInput(const std::string &file, std::string &text, std::
       if (errno == EINTR) {
         continue;
       }
-      ec = lastError();
-      break;
+      return lastError();
     }
     if (interrupt >= 0 && (p[1].revents & POLLIN)) {
-      ec = std::make_error_code(std::errc::interrupted);
-      break;
+      return std::make_error_code(std::errc::interrupted);
     }
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    const ssize_t n = ::read(in, buffer, room);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
     }
     if (n < 0) {
-      ec = lastError();
-      break;
+      return lastError();
     }
-    if (n == 0) {
-      break;
-    }
-    if (text.size() + static_cast<std::size_t>(n) > limit) {
-      tooLong = true;
-      break;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
+    count = static_cast<std::size_t>(n);
+    return {};
   }
-  if (!fromStdin) {
-    ::close(in);
-  }
-  return ec;
 }
 
 bool terminalIsUtf8() {

@@ -62,55 +62,53 @@ std::error_code writeInPlace(const std::string &path, const std::string &text) {
   return ec;
 }
 
-std::error_code readWholeInput(const std::string &file, std::string &text, std::size_t limit,
-                               kv::InterruptHandle interrupt, bool &tooLong) {
-  text.clear();
-  tooLong = false;
-  const bool fromStdin = file == "-";
-  const HANDLE in = fromStdin ? ::GetStdHandle(STD_INPUT_HANDLE)
-                              : ::CreateFileW(kv::wideText(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (in == INVALID_HANDLE_VALUE || in == nullptr) {
-    return lastError();
+InputFile::InputFile(const std::string &file) {
+  if (file == "-") {
+    handle_ = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_INPUT_HANDLE));
+    return;
   }
-  char buffer[8192];
-  std::error_code ec;
+  const HANDLE in = ::CreateFileW(kv::wideText(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (in == INVALID_HANDLE_VALUE) {
+    openError_ = lastError();
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(in);
+  owned_ = true;
+}
+
+InputFile::~InputFile() {
+  if (owned_) {
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  }
+}
+
+std::error_code InputFile::read(char *buffer, std::size_t room, std::size_t &count, kv::InterruptHandle interrupt) {
+  count = 0;
   for (;;) {
     // Ctrl-C ends a console read that waits for a line; the event says why.
     if (kv::interruptPending(interrupt)) {
-      ec = std::make_error_code(std::errc::interrupted);
-      break;
+      return std::make_error_code(std::errc::interrupted);
     }
     DWORD n = 0;
-    if (!::ReadFile(in, buffer, sizeof buffer, &n, nullptr)) {
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, static_cast<DWORD>(room), &n, nullptr)) {
       const DWORD code = ::GetLastError();
       if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) {
-        break; // the writer of the pipe is done
+        return {}; // the writer of the pipe is done
       }
       if (code == ERROR_OPERATION_ABORTED && kv::interruptPending(interrupt)) {
         continue;
       }
-      ec = lastError();
-      break;
+      return lastError();
     }
-    if (n == 0) {
-      // End of the input; a console read that Ctrl-C cut short looks the
-      // same, and the event tells them apart.
-      if (kv::interruptPending(interrupt)) {
-        continue;
-      }
-      break;
+    // End of the input; a console read that Ctrl-C cut short looks the same,
+    // and the event tells them apart.
+    if (n == 0 && kv::interruptPending(interrupt)) {
+      continue;
     }
-    if (text.size() + n > limit) {
-      tooLong = true;
-      break;
-    }
-    text.append(buffer, n);
+    count = n;
+    return {};
   }
-  if (!fromStdin) {
-    ::CloseHandle(in);
-  }
-  return ec;
 }
 
 bool terminalIsUtf8() {

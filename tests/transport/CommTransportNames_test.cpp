@@ -1,6 +1,7 @@
 // What the transport does before and without a device, on whichever platform
 // the tests run: POSIX here, Windows in the cross build under Wine.
 #include "app/transport/modCommTransport.h"
+#include "transport/TransportWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,7 @@
 
 namespace {
 
-struct World {
-  kv::CommLog log;
-  kv::ErrorQueue errors{log};
-  kv::PortMap ports{nullptr, nullptr, nullptr};
-  kv::CommTransport transport{errors, log, ports};
-
-  std::pair<std::int32_t, std::string> nextError(std::int32_t id) {
-    std::int32_t code = 0;
-    std::string text, detail;
-    errors.GetNextError(id, code, text, detail);
-    return {code, detail};
-  }
-};
+using World = kvtest::TransportWorld;
 
 #ifdef _WIN32
 const char *const kMissingDevice = "\\\\.\\COM250";

@@ -1,4 +1,5 @@
 #include "app/transport/modCommTransport.h"
+#include "transport/TransportWorld.h"
 #include "app/transport/posix/PosixSerial.h"
 
 #include <gtest/gtest.h>
@@ -52,19 +53,7 @@ struct Pty {
   }
 };
 
-struct World {
-  kv::CommLog log;
-  kv::ErrorQueue errors{log};
-  kv::PortMap ports{nullptr, nullptr, nullptr};
-  kv::CommTransport transport{errors, log, ports};
-
-  std::pair<std::int32_t, std::string> nextError(std::int32_t id) {
-    std::int32_t code = 0;
-    std::string text, detail;
-    errors.GetNextError(id, code, text, detail);
-    return {code, detail};
-  }
-};
+using World = kvtest::TransportWorld;
 
 TEST(CommTransport, OpensWritesAndReadsOverAPseudoTerminal) {
   Pty pty;

@@ -87,6 +87,13 @@ bool isOwnTerminal(int fd) {
   return ::ioctl(fd, TIOCGSID, &session) == 0 && session == ::getsid(0);
 }
 
+// Closes a descriptor that could not be made a port, keeping the cause in errno.
+int closeFailed(int fd, int err) {
+  ::close(fd);
+  errno = err;
+  return -1;
+}
+
 // Opens the node and checks that it is a terminal this program may take.
 // Changes nothing on the device.
 int openUnchanged(const std::string &path, std::string *why) {
@@ -94,11 +101,7 @@ int openUnchanged(const std::string &path, std::string *why) {
   if (fd < 0) {
     return -1;
   }
-  auto fail = [fd](int err) {
-    ::close(fd);
-    errno = err;
-    return -1;
-  };
+  auto fail = [fd](int err) { return closeFailed(fd, err); };
   if (!::isatty(fd)) {
     return fail(ENOTTY);
   }
@@ -122,11 +125,7 @@ int openSerialDevice(const std::string &path, SavedTerminalPtr *saved, std::stri
   if (fd < 0) {
     return -1;
   }
-  auto fail = [fd](int err) {
-    ::close(fd);
-    errno = err;
-    return -1;
-  };
+  auto fail = [fd](int err) { return closeFailed(fd, err); };
   termios before{};
   if (::tcgetattr(fd, &before) != 0) {
     return fail(errno);
