@@ -210,7 +210,8 @@ bool numberArgument(std::string_view what, std::string_view text, double min, do
 
 bool parsePortArgument(std::string_view text, PortChoice &out, std::string &error) {
   out = PortChoice{};
-  if (!text.empty() && text[0] == '/') {
+  // A device path: a node such as /dev/ttyUSB0, or a Windows device name such as \\.\COM25.
+  if ((!text.empty() && text[0] == '/') || text.substr(0, 4) == "\\\\.\\") {
     out.devicePath = std::string(text);
     return true;
   }

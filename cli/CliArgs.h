@@ -3,6 +3,8 @@
 // the argument it refuses.
 #pragma once
 
+#include "app/transport/SerialDevice.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,9 +28,9 @@ struct GlobalOptions {
   bool simulate = false;
   bool json = false;
   bool verbose = false;
-  // Not an option: readable while Ctrl-C or a termination request waits
-  // (openInterruptDescriptor); -1 when there is none.
-  int interruptFd = -1;
+  // Not an option: pending while Ctrl-C or a termination request waits
+  // (openInterruptDescriptor); kv::kNoInterrupt when there is none.
+  kv::InterruptHandle interrupt = kv::kNoInterrupt;
 };
 
 struct CommandLine {

@@ -29,7 +29,7 @@ CliSession::CliSession(GlobalOptions options)
   if (!iniPath_.empty()) {
     ports_.setIniLookup(kv::makeIniLookup(iniPath_));
   }
-  api_.transport().setInterruptDescriptor(options_.interruptFd);
+  api_.transport().setInterruptDescriptor(options_.interrupt);
   if (options_.verbose) {
     // Each entry as it is added: a long exchange overruns the log's ring, and
     // a line written at once also shows where a run stopped.
@@ -61,14 +61,14 @@ int CliSession::prepare() {
     return kExitUsage;
   }
   if (options_.simulate) {
-    sim_ = std::make_unique<kvsim::Simulator>();
-    if (!sim_->start(&error)) {
+    sim_ = startSimulatedInstrument(error);
+    if (!sim_) {
       emitError("cannot start the simulated instrument: " + error);
       return kExitNoInstrument;
     }
   }
   if (sim_) {
-    simulatedPort_ = api_.transport().BorrowPortNumber(sim_->slavePath());
+    simulatedPort_ = api_.transport().BorrowPortNumber(sim_->devicePath());
     portName_ = kv::CommTransport::portNameFor(simulatedPort_);
   } else if (!choice.devicePath.empty()) {
     portName_ = kv::CommTransport::portNameFor(api_.transport().BorrowPortNumber(choice.devicePath));

@@ -9,7 +9,7 @@
 #include "app/protocol/modApiSystem.h"
 #include "app/transport/PortMap.h"
 #include "cli/CliArgs.h"
-#include "sim/Simulator.h"
+#include "cli/SimulatedInstrument.h"
 
 #include <cstdint>
 #include <functional>
@@ -79,7 +79,7 @@ private:
   kv::CommLog log_;
   kv::PortMap ports_;
   kv::ApiSystem api_;
-  std::unique_ptr<kvsim::Simulator> sim_;
+  std::unique_ptr<SimulatedInstrument> sim_;
   int simulatedPort_ = 0;
   bool prepared_ = false;
   bool interrupted_ = false;

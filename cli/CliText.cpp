@@ -1,10 +1,8 @@
 #include "cli/CliText.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <langinfo.h>
 
 namespace kvcli {
 
@@ -138,18 +136,6 @@ std::string displayScriptText(std::string_view bytes) {
     }
   }
   return out;
-}
-
-bool terminalIsUtf8() {
-  // The program itself runs in the "C" locale; only the environment's
-  // character set is asked for, through a locale object of its own.
-  locale_t env = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (env == static_cast<locale_t>(nullptr)) {
-    return false;
-  }
-  const std::string codeset = nl_langinfo_l(CODESET, env);
-  freelocale(env);
-  return codeset == "UTF-8";
 }
 
 std::string terminalText(std::string_view latin1) {

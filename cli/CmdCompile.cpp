@@ -41,7 +41,7 @@ int runCompile(const GlobalOptions &global, const Args &args) {
   const std::string file = parsed.positionals.empty() ? "-" : parsed.positionals.front();
   std::string script;
   bool interrupted = false;
-  if (!readScript(file, script, error, global.interruptFd, &interrupted)) {
+  if (!readScript(file, script, error, global.interrupt, &interrupted)) {
     emitError(error);
     return interrupted ? kExitInterrupted : kExitFailed;
   }

@@ -92,13 +92,13 @@ struct CadenceChoice {
 };
 
 // A file, else a built-in cadence by name; false with a message.
-bool chooseCadence(const std::string &choice, int interruptFd, CadenceChoice &out, std::string &error,
+bool chooseCadence(const std::string &choice, kv::InterruptHandle interrupt, CadenceChoice &out, std::string &error,
                    bool &usage, bool &interrupted) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(choice, ec) || choice == "-") {
     out.file = choice;
     usage = false;
-    return readScript(choice, out.script, error, interruptFd, &interrupted);
+    return readScript(choice, out.script, error, interrupt, &interrupted);
   }
   for (const kv::DefaultCadence &d : kv::DefaultCadences()) {
     if (upperAscii(d.Name) == upperAscii(choice)) {
@@ -141,7 +141,7 @@ int runRing(const GlobalOptions &global, const Args &args) {
   bool usage = false;
   bool interrupted = false;
   const std::string *choice = parsed.value("--cadence");
-  if (!chooseCadence(choice != nullptr ? *choice : "Continuous", global.interruptFd, cadence, error, usage,
+  if (!chooseCadence(choice != nullptr ? *choice : "Continuous", global.interrupt, cadence, error, usage,
                      interrupted)) {
     if (usage) {
       return usageError("ring", error);

@@ -1,14 +1,9 @@
 #include "cli/OutputFile.h"
 
 #include "app/utility/FileText.h"
+#include "cli/SystemIo.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kvcli {
 
@@ -18,40 +13,6 @@ namespace fs = std::filesystem;
 
 std::string cannotWrite(const std::string &path, const std::string &cause) {
   return "cannot write '" + path + "': " + cause;
-}
-
-// Writes everything to an open descriptor; 0 or the errno of the first failure.
-int writeAll(int fd, const std::string &text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return n < 0 ? errno : EIO;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// A FIFO, a terminal, a device: the output goes into it as it stands.
-bool writeInPlace(const std::string &path, const std::string &text, std::string &error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = cannotWrite(path, std::strerror(errno));
-    return false;
-  }
-  int err = writeAll(fd, text);
-  if (::close(fd) != 0 && err == 0 && errno != EINTR) {
-    err = errno;
-  }
-  if (err != 0) {
-    error = cannotWrite(path, std::strerror(err));
-    return false;
-  }
-  return true;
 }
 
 // The file a chain of symbolic links ends at, existing or not; the path itself
@@ -75,8 +36,8 @@ fs::path linkTarget(const fs::path &path) {
 } // namespace
 
 bool checkOutputTarget(const std::string &path, std::string &error) {
-  struct stat st {};
-  if (path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  std::error_code ec;
+  if (path != "-" && fs::is_directory(path, ec)) {
     error = "--out: '" + path + "' is a directory; name a file";
     return false;
   }
@@ -85,26 +46,30 @@ bool checkOutputTarget(const std::string &path, std::string &error) {
 
 bool writeOutputFile(const std::string &path, const std::string &text, std::string &error) {
   if (path == "-") {
-    const int err = writeAll(STDOUT_FILENO, text);
-    if (err != 0) {
-      error = cannotWrite("standard output", std::strerror(err));
+    if (const std::error_code ec = writeStandardOutput(text)) {
+      error = cannotWrite("standard output", ec.message());
       return false;
     }
     return true;
   }
   // /dev/stdout, /dev/fd/N and the like name an open descriptor, whatever it leads to.
   const bool namesDescriptor = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (fs::is_directory(status)) {
       error = cannotWrite(path, "it is a directory");
       return false;
     }
-    if (!S_ISREG(st.st_mode) || namesDescriptor) {
-      return writeInPlace(path, text, error);
+    if (!fs::is_regular_file(status) || namesDescriptor) {
+      if (const std::error_code written = writeInPlace(path, text)) {
+        error = cannotWrite(path, written.message());
+        return false;
+      }
+      return true;
     }
-  } else if (errno != ENOENT) {
-    error = cannotWrite(path, std::strerror(errno));
+  } else if (ec && status.type() != fs::file_type::not_found) {
+    error = cannotWrite(path, ec.message());
     return false;
   }
   // A regular file or none yet: replaced whole, where a link points rather than over the link.
@@ -113,10 +78,10 @@ bool writeOutputFile(const std::string &path, const std::string &text, std::stri
     error = cannotWrite(path, "its symbolic links go round in a loop");
     return false;
   }
-  if (const std::error_code ec = kv::replaceFileText(target.string(), text)) {
+  if (const std::error_code replaced = kv::replaceFileText(target.string(), text)) {
     error = cannotWrite(path,
                         (target == fs::path(path) ? "" : "the file it links to, " + target.string() + ": ") +
-                            ec.message());
+                            replaced.message());
     return false;
   }
   return true;

@@ -1,76 +1,45 @@
 #include "cli/ScriptFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
+#include "cli/SystemIo.h"
 
 namespace kvcli {
 
-bool readScript(const std::string &file, std::string &text, std::string &error, int interruptFd,
+bool readScript(const std::string &file, std::string &text, std::string &error, kv::InterruptHandle interrupt,
                 bool *interrupted) {
-  text.clear();
   if (interrupted != nullptr) {
     *interrupted = false;
   }
-  const bool fromStdin = file == "-";
-  const int in = fromStdin ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    error = "cannot read '" + file + "': " + std::strerror(errno);
-    return false;
-  }
-  char buffer[8192];
+  text.clear();
+  InputFile in(file);
+  std::error_code ec = in.openError();
   bool tooLong = false;
-  int err = 0;
-  for (;;) {
-    // A terminal or a pipe may keep the read waiting; Ctrl-C must end it.
-    pollfd p[2] = {{in, POLLIN, 0}, {interruptFd, POLLIN, 0}};
-    if (::poll(p, interruptFd >= 0 ? 2 : 1, -1) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      err = errno;
-      break;
-    }
-    if (interruptFd >= 0 && (p[1].revents & POLLIN)) {
-      if (interrupted != nullptr) {
-        *interrupted = true;
-      }
-      err = EINTR;
-      break;
-    }
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      continue;
-    }
-    if (n < 0) {
-      err = errno;
-      break;
-    }
-    if (n == 0) {
-      break;
-    }
-    if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+  char buffer[8192];
+  std::size_t count = 0;
+  while (!ec && !(ec = in.read(buffer, sizeof buffer, count, interrupt)) && count > 0) {
+    // The size is capped, so that a device node or a huge file given by mistake is refused.
+    if (text.size() + count > kMaxScriptBytes) {
       tooLong = true;
       break;
     }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (!fromStdin) {
-    ::close(in);
+    text.append(buffer, count);
   }
   if (tooLong) {
+    text.clear();
     error =
         "'" + file + "' is longer than " + std::to_string(kMaxScriptBytes) + " bytes; no cadence script is";
     return false;
   }
-  if (err == EINTR) {
+  if (ec == std::errc::interrupted) {
+    text.clear();
+    if (interrupted != nullptr) {
+      *interrupted = true;
+    }
     error = "interrupted while reading '" + file + "'";
     return false;
   }
-  if (err != 0) {
-    error = "cannot read '" + file + "': " + std::strerror(err);
+  if (ec) {
+    text.clear();
+    error = "cannot read '" + file + "': " + ec.message();
     return false;
   }
   // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the script.

@@ -3,10 +3,10 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "cli/Interrupts.h"
+#include "cli/SystemIo.h"
 
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace kvcli {
@@ -78,14 +78,14 @@ int printHelp(std::string_view text) {
   return emitLine(text.substr(0, text.size() - (text.ends_with('\n') ? 1 : 0))) ? kExitOk : kExitFailed;
 }
 
-int runMain(const std::vector<std::string> &args, int interruptFd) {
+int runMain(const std::vector<std::string> &args, kv::InterruptHandle interrupt) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(args, line, error)) {
     emitErrorText("kv5220: " + error + "\nTry 'kv5220 --help'.\n");
     return kExitUsage;
   }
-  line.global.interruptFd = interruptFd;
+  line.global.interrupt = interrupt;
   if (line.help) {
     return printHelp(kHelp);
   }
@@ -111,11 +111,10 @@ int runMain(const std::vector<std::string> &args, int interruptFd) {
 int main(int argc, char **argv) {
   // Before any thread starts, so that the simulator's thread never takes Ctrl-C.
   kvcli::blockInterrupts();
-  const int interruptFd = kvcli::openInterruptDescriptor();
+  kvcli::prepareStandardStreams();
+  const kv::InterruptHandle interrupt = kvcli::openInterruptDescriptor();
   std::vector<std::string> args(argv + 1, argv + argc);
-  const int status = kvcli::runMain(args, interruptFd);
-  if (interruptFd >= 0) {
-    ::close(interruptFd);
-  }
+  const int status = kvcli::runMain(args, interrupt);
+  kvcli::closeInterruptDescriptor(interrupt);
   return status;
 }

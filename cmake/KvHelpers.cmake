@@ -2,9 +2,14 @@
 #   A GoogleTest executable registered with CTest. QT marks a test that needs the
 #   Qt side: it is skipped in builds without Qt, and runs with a QApplication
 #   (offscreen platform) created by the shared main.
+#   On Windows only the tests named in KV_WINDOWS_TESTS are built, each one
+#   CTest test (run through the cross build's emulator, Wine).
 function(kv_add_gtest name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT AND NOT KV_WITH_QT)
+    return()
+  endif()
+  if(WIN32 AND NOT name IN_LIST KV_WINDOWS_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
@@ -15,9 +20,25 @@ function(kv_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE GTest::gmock)
+  if(WIN32)
+    add_test(NAME win.${name} COMMAND ${name})
+    kv_wine_test(win.${name})
+    return()
+  endif()
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kv_wine_test(<test>)
+#   A test of the Windows build that runs under Wine: in the build's own Wine
+#   prefix (made once by the test win.prefix), without a display.
+function(kv_wine_test test)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;DISPLAY=;WAYLAND_DISPLAY="
+      FIXTURES_REQUIRED kv_wine_prefix)
+  endif()
 endfunction()
 
 # kv_add_bench(<name> SOURCES <files...> [LIBS <targets...>] [QT])

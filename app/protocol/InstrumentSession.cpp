@@ -5,7 +5,7 @@
 namespace kv {
 
 InstrumentSession::InstrumentSession(ApiSystem &api, Mode mode) : api_(api), mode_(mode) {
-  api_.transport().setInterruptDescriptor(interrupt_.descriptor());
+  api_.transport().setInterruptDescriptor(interrupt_.handle());
   api_.setTransactionWatch(&transactionStartMs_);
   if (mode_ == Mode::Threaded) {
     worker_ = std::thread([this] { run(); });
@@ -17,7 +17,7 @@ InstrumentSession::InstrumentSession(ApiSystem &api, Mode mode) : api_(api), mod
 InstrumentSession::~InstrumentSession() {
   stop();
   api_.setTransactionWatch(nullptr);
-  api_.transport().setInterruptDescriptor(-1);
+  api_.transport().setInterruptDescriptor(kNoInterrupt);
 }
 
 void InstrumentSession::post(Job job) {

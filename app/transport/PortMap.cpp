@@ -1,5 +1,7 @@
 #include "app/transport/PortMap.h"
 
+#include "app/transport/SerialDevice.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -104,7 +106,7 @@ PortMap::Table PortMap::table() const {
 }
 
 std::vector<std::string> PortMap::scanSerialDevices() {
-  return scanSerialDevices("/dev", "/sys");
+  return defaultSerialDevices();
 }
 
 std::vector<std::string> PortMap::scanSerialDevices(const std::string &devDir, const std::string &sysDir) {

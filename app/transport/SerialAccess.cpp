@@ -3,9 +3,6 @@
 #include "app/transport/PortMap.h"
 
 #include <cerrno>
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -16,7 +13,8 @@ namespace {
 // The group may read and write, and is not root's own group (telling a user
 // to join "root" to reach a port would be bad advice).
 bool groupGrantsAccess(const SerialDeviceStatus &status) {
-  return (status.mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP) && status.groupId != 0 &&
+  constexpr unsigned groupReadWrite = 0060; // S_IRGRP | S_IWGRP
+  return (status.mode & groupReadWrite) == groupReadWrite && status.groupId != 0 &&
          !status.groupName.empty();
 }
 
@@ -29,25 +27,6 @@ std::string joined(const std::vector<std::string> &items, const std::string &sep
 }
 
 } // namespace
-
-std::optional<SerialDeviceStatus> ProbeSerialDevice(const std::string &path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    return std::nullopt;
-  }
-  SerialDeviceStatus status;
-  status.mayOpen = ::access(path.c_str(), R_OK | W_OK) == 0;
-  status.accessError = status.mayOpen ? 0 : errno;
-  status.mode = static_cast<unsigned>(st.st_mode & 07777);
-  status.groupId = static_cast<unsigned>(st.st_gid);
-  struct group gr {};
-  struct group *found = nullptr;
-  char buf[4096];
-  if (::getgrgid_r(st.st_gid, &gr, buf, sizeof buf, &found) == 0 && found != nullptr && found->gr_name != nullptr) {
-    status.groupName = found->gr_name;
-  }
-  return status;
-}
 
 std::vector<DeniedSerialDevice> FindDeniedSerialDevices(const std::vector<std::string> &paths,
                                                         const SerialStatusProbe &probe) {

@@ -4,16 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace kv {
 
@@ -62,165 +52,7 @@ std::int32_t leadingNumber(const std::string &text) {
   return static_cast<std::int32_t>(v);
 }
 
-int speedOf(speed_t s) {
-  switch (s) {
-  case B9600:
-    return 9600;
-  case B19200:
-    return 19200;
-  case B38400:
-    return 38400;
-  case B57600:
-    return 57600;
-  case B115200:
-    return 115200;
-  case B230400:
-    return 230400;
-  default:
-    return 0;
-  }
-}
-
 } // namespace
-
-std::string describePortErrno(int err, const std::string &devicePath) {
-  const std::string where = devicePath.empty() ? std::string() : " (" + devicePath + ")";
-  switch (err) {
-  case EACCES:
-  case EPERM: {
-    std::string group = "dialout";
-    struct stat st {};
-    if (!devicePath.empty() && ::stat(devicePath.c_str(), &st) == 0) {
-      struct group gr {};
-      struct group *found = nullptr;
-      char buf[1024];
-      if (::getgrgid_r(st.st_gid, &gr, buf, sizeof buf, &found) == 0 && found != nullptr) {
-        group = found->gr_name;
-      }
-    }
-    return "Permission denied" + where + ": your user may not use this serial port; add it to the \"" +
-           group + "\" group and log in again.";
-  }
-  case ENOENT:
-  case ENXIO:
-  case ENODEV:
-    return "No such device" + where + ": the serial port does not exist or its adapter is unplugged.";
-  case EBUSY:
-    return "Device busy" + where + ": another program is using this serial port.";
-  case EIO:
-    return "Input/output error" + where + ": the serial port failed or was disconnected.";
-  case ETIMEDOUT:
-    return "Timed out" + where + ": the serial port did not accept the data in time.";
-  case EINTR:
-    return "Interrupted" + where + ": the wait for the serial port was cancelled.";
-  default:
-    return std::string(std::strerror(err)) + where + ".";
-  }
-}
-
-struct SavedTerminal {
-  termios settings{};
-};
-
-void SavedTerminalDeleter::operator()(SavedTerminal *saved) const {
-  delete saved;
-}
-
-namespace {
-
-// The terminal this program runs in (its controlling terminal, "/dev/tty"):
-// commands written there would land on the user's screen.
-bool isOwnTerminal(int fd) {
-  pid_t session = 0;
-  return ::ioctl(fd, TIOCGSID, &session) == 0 && session == ::getsid(0);
-}
-
-// Opens the node and checks that it is a terminal this program may take.
-// Changes nothing on the device.
-int openUnchanged(const std::string &path, std::string *why) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    return -1;
-  }
-  auto fail = [fd](int err) {
-    ::close(fd);
-    errno = err;
-    return -1;
-  };
-  if (!::isatty(fd)) {
-    return fail(ENOTTY);
-  }
-  if (isOwnTerminal(fd)) {
-    if (why != nullptr) {
-      *why = path + " is the terminal this program runs in, not a serial port for the instrument.";
-    }
-    return fail(EBUSY);
-  }
-  // flock keeps two programs off one instrument even for root, whom TIOCEXCL does not stop.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    return fail(errno == EWOULDBLOCK ? EBUSY : errno);
-  }
-  return fd;
-}
-
-} // namespace
-
-int openSerialDevice(const std::string &path, SavedTerminalPtr *saved, std::string *why) {
-  const int fd = openUnchanged(path, why);
-  if (fd < 0) {
-    return -1;
-  }
-  auto fail = [fd](int err) {
-    ::close(fd);
-    errno = err;
-    return -1;
-  };
-  termios before{};
-  if (::tcgetattr(fd, &before) != 0) {
-    return fail(errno);
-  }
-  termios tio = before;
-  ::cfmakeraw(&tio);
-  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
-  tio.c_cflag |= CS8 | CREAD | CLOCAL;
-  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
-  ::cfsetispeed(&tio, B115200);
-  ::cfsetospeed(&tio, B115200);
-  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-    const int err = errno;
-    ::tcsetattr(fd, TCSANOW, &before);
-    return fail(err);
-  }
-  ::ioctl(fd, TIOCEXCL); // best effort: not every driver supports it
-  if (saved != nullptr) {
-    saved->reset(new SavedTerminal{before});
-  }
-  return fd;
-}
-
-void closeSerialDevice(int fd, const SavedTerminal *saved) {
-  if (fd < 0) {
-    return;
-  }
-  ::ioctl(fd, TIOCNXCL);
-  if (saved != nullptr) {
-    // Whatever the device had before, hang-up on close included; a device
-    // that vanished cannot take it, and is closed all the same.
-    ::tcsetattr(fd, TCSANOW, &saved->settings);
-  }
-  ::close(fd);
-}
-
-bool probeSerialDevice(const std::string &path) {
-  const int fd = openUnchanged(path, nullptr);
-  if (fd < 0) {
-    return false;
-  }
-  ::close(fd);
-  return true;
-}
 
 CommTransport::CommTransport(ErrorQueue &errors, CommLog &log, PortMap &ports)
     : errors_(errors), log_(log), ports_(ports) {}
@@ -262,7 +94,7 @@ std::int32_t CommTransport::listPorts(const PortMap::Table &table, std::vector<s
     // The probe: opened and closed within the listing, its settings untouched.
     // A network address is listed as configured: connecting to a server to
     // list it would take its serial port from whoever is using it.
-    if (isNetAddressText(path) || probeSerialDevice(path)) {
+    if (isNetAddressText(path) || probeSerialPort(path)) {
       names.push_back(portNameFor(n));
     }
   }
@@ -325,7 +157,7 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
   }
   if (rec->IsOpen) {
     // A record is never reused while open: the caller closes first, so this only guards the descriptor.
-    closeSerialDevice(rec->fd, rec->saved.get());
+    rec->device.reset();
   }
   *rec = PortRecord{};
 
@@ -346,21 +178,26 @@ std::int32_t CommTransport::OpenPort(std::int32_t deviceId, const std::string &p
   }
   if (isHeldHere(path)) {
     errors_.RaiseError(deviceId, rc::PortErrorBase + EBUSY,
-                       "Port access error:  " + describePortErrno(EBUSY, path));
+                       "Port access error:  " + describePortError(EBUSY, path));
     return rc::PortErrorBase + EBUSY;
   }
-  if (isNetAddressText(path)) {
-    return openNetPort(deviceId, *rec, path);
-  }
   std::string why;
-  const int fd = openSerialDevice(path, &rec->saved, &why);
-  if (fd < 0) {
-    const int err = errno;
+  int err = 0;
+  if (isNetAddressText(path)) {
+    if (const std::optional<NetAddress> address = parseNetAddress(path, &why)) {
+      rec->device = openNetworkPort(*address, connectTimeoutMs_, interrupt_, err, why);
+    } else {
+      err = EINVAL;
+      why = "port number " + std::to_string(rec->PortNumber) + " maps to " + why + ".";
+    }
+  } else {
+    rec->device = openSerialPort(path, err, &why);
+  }
+  if (!rec->device) {
     errors_.RaiseError(deviceId, rc::PortErrorBase + err,
-                       "Port access error:  " + (why.empty() ? describePortErrno(err, path) : why));
+                       "Port access error:  " + (why.empty() ? describePortError(err, path) : why));
     return rc::PortErrorBase + err;
   }
-  rec->fd = fd;
   rec->devicePath = path;
   rec->IsOpen = true;
   rec->Gone = false;
@@ -387,7 +224,9 @@ bool CommTransport::PortGone(std::int32_t deviceId) const {
 std::int32_t CommTransport::portFailure(std::int32_t deviceId, int err, const char *context) {
   const PortRecord *rec = record(deviceId);
   errors_.RaiseError(deviceId, rc::PortErrorBase + err,
-                     context + describePortErrno(err, rec != nullptr ? rec->devicePath : std::string()));
+                     context + (rec == nullptr   ? describePortError(err, std::string())
+                                : rec->device ? rec->device->describeFailure(err, rec->devicePath)
+                                              : describePortError(err, rec->devicePath)));
   closeIfGone(deviceId, err);
   return rc::PortErrorBase + err;
 }
@@ -397,13 +236,8 @@ bool CommTransport::CheckLink(std::int32_t deviceId) {
   if (rec == nullptr || !rec->IsOpen) {
     return false;
   }
-  if (rec->net) {
-    return checkNetLink(deviceId, *rec);
-  }
-  // No events asked for: a hang-up is reported anyway, and bytes waiting
-  // stay where they are for the next exchange.
-  pollfd p{rec->fd, 0, 0};
-  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLHUP | POLLNVAL))) {
+  // Bytes waiting stay where they are for the next exchange.
+  if (!rec->device->hungUp()) {
     return true;
   }
   portFailure(deviceId, EIO, "Receiving from port access error:  ");
@@ -415,18 +249,14 @@ void CommTransport::ClosePort(std::int32_t deviceId) {
   PortRecord *rec = rowFor(deviceId);
   if (rec != nullptr && rec->IsOpen) {
     rec->IsOpen = false;
-    rec->net.reset();
-    closeSerialDevice(rec->fd, rec->saved.get());
-    rec->fd = -1;
+    rec->device.reset();
     rec->devicePath.clear();
-    rec->saved.reset();
   }
 }
 
 void CommTransport::CloseAll() {
   for (PortRecord &rec : records_) {
     if (rec.IsOpen) {
-      closeSerialDevice(rec.fd, rec.saved.get());
       rec = PortRecord{};
     }
   }
@@ -443,40 +273,11 @@ void CommTransport::GetPortInfo(std::int32_t deviceId, bool &isOpen, std::string
   }
   isOpen = true;
   portName = portNameFor(rec->PortNumber);
-  if (rec->net) {
-    settings = netSettings(*rec);
-    return;
-  }
-  termios tio{};
-  if (::tcgetattr(rec->fd, &tio) != 0) {
-    return;
-  }
-  const char parity = (tio.c_cflag & PARENB) ? ((tio.c_cflag & PARODD) ? 'o' : 'e') : 'n';
-  int bits = 8;
-  switch (tio.c_cflag & CSIZE) {
-  case CS5:
-    bits = 5;
-    break;
-  case CS6:
-    bits = 6;
-    break;
-  case CS7:
-    bits = 7;
-    break;
-  default:
-    bits = 8;
-    break;
-  }
-  settings = std::to_string(speedOf(::cfgetospeed(&tio))) + "," + parity + "," + std::to_string(bits) + "," +
-             ((tio.c_cflag & CSTOPB) ? "2" : "1");
+  settings = rec->device->settingsText();
 }
 
 bool CommTransport::interruptPending() const {
-  if (interruptFd_ < 0) {
-    return false;
-  }
-  pollfd p{interruptFd_, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  return kv::interruptPending(interrupt_);
 }
 
 std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &text) {
@@ -488,38 +289,7 @@ std::int32_t CommTransport::WriteText(std::int32_t deviceId, const std::string &
   if (interruptPending()) {
     return portFailure(deviceId, EINTR, "Sending to port access error:  ");
   }
-  if (rec->net) {
-    return writeNet(deviceId, *rec, text);
-  }
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(rec->fd, text.data() + done, text.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    int err = errno;
-    if (n < 0 && err == EINTR) {
-      continue;
-    }
-    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd p[2] = {{rec->fd, POLLOUT, 0}, {interruptFd_, POLLIN, 0}};
-      const int ready = left > 0 ? ::poll(p, interruptFd_ >= 0 ? 2 : 1, static_cast<int>(left)) : 0;
-      if (ready < 0 && errno == EINTR) {
-        continue;
-      }
-      if (interruptFd_ >= 0 && (p[1].revents & POLLIN)) {
-        err = EINTR;
-      } else if (ready > 0 && !(p[0].revents & (POLLERR | POLLNVAL))) {
-        continue;
-      } else {
-        err = left > 0 && (p[0].revents & (POLLERR | POLLHUP)) ? EIO : ETIMEDOUT;
-      }
-    }
+  if (const int err = rec->device->write(text, kWriteTimeoutMs, interrupt_); err != 0) {
     return portFailure(deviceId, err, "Sending to port access error:  ");
   }
   return rc::Ok;
@@ -540,34 +310,12 @@ std::int32_t CommTransport::ReadBytes(std::int32_t deviceId, std::int32_t room, 
     return rc::Ok;
   }
   const std::size_t want = static_cast<std::size_t>(std::min(room, kReceiveBufferSize));
-  if (rec->net) {
-    return readNet(deviceId, *rec, want, buffer + offset, count);
-  }
-  for (;;) {
-    const ssize_t n = ::read(rec->fd, buffer + offset, want);
-    int err = errno;
-    if (n > 0) {
-      count = static_cast<std::int32_t>(n);
-      return rc::Ok;
-    }
-    if (n == 0) {
-      // With VMIN=0 a read of 0 means nothing waits, unless the device hung up
-      // (adapter unplugged), which would otherwise look like silence forever.
-      // Every read that finds nothing is followed by a wait, and the wait sees
-      // a hang-up at once, so the read after it knows.
-      if (!rec->HangUpSeen) {
-        return rc::Ok;
-      }
-      err = EIO;
-    }
-    if (n < 0 && err == EINTR) {
-      continue;
-    }
-    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
-      return rc::Ok;
-    }
+  std::size_t got = 0;
+  if (const int err = rec->device->read(buffer + offset, want, got); err != 0) {
     return portFailure(deviceId, err, "Receiving from port access error:  ");
   }
+  count = static_cast<std::int32_t>(got);
+  return rc::Ok;
 }
 
 bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) {
@@ -575,20 +323,7 @@ bool CommTransport::WaitReadable(std::int32_t deviceId, int timeoutMs) {
   if (rec == nullptr || !rec->IsOpen) {
     return false;
   }
-  if (rec->net) {
-    return waitNet(*rec, timeoutMs);
-  }
-  pollfd p[2] = {{rec->fd, POLLIN, 0}, {interruptFd_, POLLIN, 0}};
-  for (;;) {
-    const int r = ::poll(p, interruptFd_ >= 0 ? 2 : 1, std::max(0, timeoutMs));
-    if (r < 0 && errno == EINTR) {
-      continue; // a signal cuts the wait short; the caller's deadline loop waits again
-    }
-    if (r > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      rec->HangUpSeen = true;
-    }
-    return r > 0;
-  }
+  return rec->device->wait(timeoutMs, interrupt_);
 }
 
 } // namespace kv

@@ -1,14 +1,16 @@
 // The serial transport: lists, opens and closes serial ports for device IDs and
-// moves bytes. It knows nothing of frames. POSIX termios on a non-blocking file
-// descriptor; waiting is poll() with a deadline. A port number may also map to
-// a network serial server (tcp://HOST:PORT, rfc2217://HOST:PORT), which is
-// opened, read and written through the same calls.
+// moves bytes. It knows nothing of frames. The operating system's side of a
+// port is a SerialDevice (termios and poll() on POSIX, the communications API
+// on Windows); waiting is a sleep with a deadline that an interrupt ends. A
+// port number may also map to a network serial server (tcp://HOST:PORT,
+// rfc2217://HOST:PORT): one more kind of SerialDevice (POSIX only for now).
 #pragma once
 
 #include "app/diagnostics/DeviceErrors.h"
 #include "app/diagnostics/ResultCodes.h"
 #include "app/diagnostics/modLogger.h"
 #include "app/transport/PortMap.h"
+#include "app/transport/SerialDevice.h"
 
 #include <array>
 #include <cstdint>
@@ -18,34 +20,14 @@
 
 namespace kv {
 
-// The terminal settings a device had before this program configured it; they
-// are put back when the port is closed.
-struct SavedTerminal;
-struct SavedTerminalDeleter {
-  void operator()(SavedTerminal *saved) const;
-};
-using SavedTerminalPtr = std::unique_ptr<SavedTerminal, SavedTerminalDeleter>;
-
-// A connection to a network serial server, where a port maps to an address.
-class TcpLink;
-struct NetFailure;
-struct TcpLinkDeleter {
-  void operator()(TcpLink *link) const;
-};
-using TcpLinkPtr = std::unique_ptr<TcpLink, TcpLinkDeleter>;
-
 struct PortRecord {
   bool IsOpen = false;
   std::int32_t PortKind = 0; // 0 = serial port named "COM:"
   std::int32_t PortNumber = 0;
-  int fd = -1; // the port in use (the role of the port control); -1 when closed
-  TcpLinkPtr net; // instead of fd, for a port mapped to a network address
+  // The port in use (the role of the port control); none when closed.
+  std::unique_ptr<SerialDevice> device;
   std::string devicePath; // what the port number mapped to when it was opened (a node or an address)
-  SavedTerminalPtr saved; // the device's own settings, restored on close
-  bool Gone = false;      // closed because the device went away, until opened again
-  // A wait on the port saw it hang up: the next empty read is the hang-up's,
-  // not silence. Set by the wait, so that an empty read costs no poll of its own.
-  bool HangUpSeen = false;
+  bool Gone = false; // closed because the device went away, until opened again
 };
 
 class CommTransport {
@@ -83,18 +65,19 @@ public:
   std::int32_t ReadBytes(std::int32_t deviceId, std::int32_t room, std::int32_t offset, std::int32_t &count,
                          std::uint8_t *buffer);
 
-  // Sleeps in poll() until bytes wait on the port, the port fails or hangs up,
+  // Sleeps until bytes wait on the port, the port fails or hangs up,
   // an interrupt is pending, or timeoutMs passes. True when a read is worth
   // trying (bytes or an error to report); false on time-out or when the port
   // is not open.
   bool WaitReadable(std::int32_t deviceId, int timeoutMs);
 
-  // A descriptor that becomes readable when every wait on a port must end at
-  // once (a command-line tool's Ctrl-C); -1 for none. While it is readable,
-  // reads and writes fail with PortErrorBase + EINTR ("Interrupted"), so a
-  // transaction ends within one poll instead of at its time-out. Reading the
-  // descriptor empty is the owner's business.
-  void setInterruptDescriptor(int fd) { interruptFd_ = fd; }
+  // What ends every wait on a port at once (a command-line tool's Ctrl-C): a
+  // descriptor that becomes readable (POSIX) or an event that is set
+  // (Windows); kNoInterrupt for none. While it is pending, reads and writes
+  // fail with PortErrorBase + EINTR ("Interrupted"), so a transaction ends
+  // within one wait instead of at its time-out. Taking the interrupt (reading
+  // the descriptor empty, resetting the event) is the owner's business.
+  void setInterruptDescriptor(InterruptHandle interrupt) { interrupt_ = interrupt; }
   void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
   // Gives a device node (the simulated instrument's, or one the user names
@@ -129,39 +112,12 @@ private:
   // port whose device went away, and returns the result code.
   std::int32_t portFailure(std::int32_t deviceId, int err, const char *context);
 
-  // The same for a port mapped to a network address (modCommTransport_Net.cpp).
-  std::int32_t openNetPort(std::int32_t deviceId, PortRecord &rec, const std::string &address);
-  std::int32_t netFailure(std::int32_t deviceId, const NetFailure &failure, const char *context);
-  bool checkNetLink(std::int32_t deviceId, PortRecord &rec);
-  std::int32_t writeNet(std::int32_t deviceId, PortRecord &rec, const std::string &text);
-  std::int32_t readNet(std::int32_t deviceId, PortRecord &rec, std::size_t room, std::uint8_t *dest,
-                       std::int32_t &count);
-  bool waitNet(PortRecord &rec, int timeoutMs);
-  static std::string netSettings(const PortRecord &rec);
-
   ErrorQueue &errors_;
   CommLog &log_;
   PortMap &ports_;
   std::array<PortRecord, kMaxDeviceId + 1> records_{};
-  int interruptFd_ = -1;
+  InterruptHandle interrupt_ = kNoInterrupt;
   int connectTimeoutMs_ = kConnectTimeoutMs;
 };
-
-// Opens and configures a serial device node the way every port is used here:
-// raw 8N1 at 115200, non-blocking, exclusive, no hang-up on close while it is
-// ours. Returns the descriptor, or -1 with errno set; `why`, when given,
-// receives a plain-words cause for refusals the system has no errno text for
-// (the terminal this program runs in). `saved`, when given, receives the
-// settings from before, for closeSerialDevice. Opening a tty on Linux raises
-// DTR and RTS whatever is asked, as any program's open does.
-int openSerialDevice(const std::string &path, SavedTerminalPtr *saved = nullptr, std::string *why = nullptr);
-// Puts the saved settings back (when there are any) and closes the descriptor.
-void closeSerialDevice(int fd, const SavedTerminal *saved);
-// Whether the device can be opened as a port now: opened and closed again
-// without changing any of its settings.
-bool probeSerialDevice(const std::string &path);
-
-// A plain-words description of an errno value from opening or using a port.
-std::string describePortErrno(int err, const std::string &devicePath);
 
 } // namespace kv

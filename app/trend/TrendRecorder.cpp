@@ -1,11 +1,5 @@
 #include "app/trend/TrendRecorder.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace kv {
 
 TrendRecorder::~TrendRecorder() {
@@ -18,9 +12,8 @@ bool TrendRecorder::open(const std::string &path, const std::string &header) {
   lines_ = 0;
   committed_ = 0;
   error_.clear();
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    fail("cannot be created", errno);
+  if (const std::error_code ec = file_.open(path, SystemFile::Mode::Truncate)) {
+    fail("cannot be created", ec);
     return false;
   }
   if (!writeAll(header + "\r\n")) {
@@ -30,7 +23,7 @@ bool TrendRecorder::open(const std::string &path, const std::string &header) {
 }
 
 bool TrendRecorder::writeLine(const std::string &line) {
-  if (fd_ < 0) {
+  if (!file_.isOpen()) {
     return false;
   }
   if (!writeAll(line + "\r\n")) {
@@ -41,45 +34,28 @@ bool TrendRecorder::writeLine(const std::string &line) {
 }
 
 bool TrendRecorder::writeAll(const std::string &text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int code = errno;
-      // Whatever part of the line got in is cut off again (on a device that
-      // cannot be cut, such as a pipe, this quietly does nothing).
-      if (done > 0) {
-        [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(committed_));
-      }
-      fail("could not be written", code);
-      return false;
+  std::size_t written = 0;
+  if (const std::error_code ec = file_.write(text.data(), text.size(), written)) {
+    // Whatever part of the line got in is cut off again (on a device that
+    // cannot be cut, such as a pipe, this quietly does nothing).
+    if (written > 0) {
+      file_.truncate(static_cast<std::uint64_t>(committed_));
     }
-    if (n == 0) {
-      fail("could not be written", EIO);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+    fail("could not be written", ec);
+    return false;
   }
   committed_ += static_cast<long long>(text.size());
   return true;
 }
 
-void TrendRecorder::fail(const std::string &what, int code) {
+void TrendRecorder::fail(const std::string &what, std::error_code code) {
   close();
-  error_ = "The file \"" + path_ + "\" " + what + ": " + std::strerror(code) + ".";
+  error_ = "The file \"" + path_ + "\" " + what + ": " + code.message() + ".";
 }
 
 bool TrendRecorder::close() {
-  if (fd_ < 0) {
-    return true;
-  }
-  const int result = ::close(fd_);
-  fd_ = -1;
-  if (result != 0 && errno != EINTR) {
-    error_ = "The file \"" + path_ + "\" could not be written: " + std::strerror(errno) + ".";
+  if (const std::error_code ec = file_.close()) {
+    error_ = "The file \"" + path_ + "\" could not be written: " + ec.message() + ".";
     return false;
   }
   return true;

@@ -5,8 +5,11 @@
 // line that got in, so the file ends with the last whole line.
 #pragma once
 
+#include "app/utility/SystemFile.h"
+
 #include <cstddef>
 #include <string>
+#include <system_error>
 
 namespace kv {
 
@@ -27,7 +30,7 @@ public:
   // as the file closes.
   bool close();
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
   const std::string &path() const { return path_; }
   // Lines written after the header.
   std::size_t lines() const { return lines_; }
@@ -36,9 +39,9 @@ public:
 
 private:
   bool writeAll(const std::string &text);
-  void fail(const std::string &what, int code);
+  void fail(const std::string &what, std::error_code code);
 
-  int fd_ = -1;
+  SystemFile file_;
   std::string path_;
   std::size_t lines_ = 0;
   long long committed_ = 0; // bytes of whole lines in the file

@@ -1,13 +1,11 @@
 #include "app/utility/FileText.h"
 
+#include "app/utility/SystemFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <random>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace kv {
 namespace {
@@ -18,10 +16,8 @@ std::error_code lastError(int fallback = EIO) {
   return {errno != 0 ? errno : fallback, std::generic_category()};
 }
 
-// Writes all of `text` and closes the stream; the first failure wins. With
-// `durable` the data reaches the disk before the close reports success, so a
-// rename that follows never publishes a file whose blocks were still pending.
-std::error_code writeAndClose(std::FILE *f, const std::string &text, bool durable = false) {
+// Writes all of `text` and closes the stream; the first failure wins.
+std::error_code writeAndClose(std::FILE *f, const std::string &text) {
   std::error_code ec;
   errno = 0;
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
@@ -31,17 +27,24 @@ std::error_code writeAndClose(std::FILE *f, const std::string &text, bool durabl
   if (std::fflush(f) != 0 && !ec) {
     ec = lastError();
   }
-#ifndef _WIN32
-  errno = 0;
-  if (durable && !ec && ::fsync(fileno(f)) != 0) {
-    ec = lastError();
-  }
-#endif
   errno = 0;
   if (std::fclose(f) != 0 && !ec) {
     ec = lastError();
   }
   return ec;
+}
+
+// Writes all of `text` to the new file, on the disk before the close reports
+// success, so a rename that follows never publishes a file whose blocks were
+// still pending; the first failure wins.
+std::error_code writeDurably(SystemFile &file, const std::string &text) {
+  std::size_t written = 0;
+  std::error_code ec = file.write(text.data(), text.size(), written);
+  if (!ec) {
+    ec = file.flushToDisk();
+  }
+  const std::error_code closed = file.close();
+  return ec ? ec : closed;
 }
 
 } // namespace
@@ -81,31 +84,30 @@ std::error_code appendFileText(const std::string &path, const std::string &text)
 
 std::error_code replaceFileText(const std::string &path, const std::string &text) {
   // A fresh name beside the target: same folder, so the rename cannot cross
-  // file systems; "x" refuses to reuse anything already there.
+  // file systems; CreateNew refuses to reuse anything already there.
   std::random_device seed;
   std::mt19937 rng(seed());
   std::string temp;
-  std::FILE *f = nullptr;
+  SystemFile file;
   std::error_code ec;
-  for (int attempt = 0; attempt < 16 && f == nullptr; ++attempt) {
+  for (int attempt = 0; attempt < 16 && !file.isOpen(); ++attempt) {
     temp = path + ".tmp" + std::to_string(rng() % 1000000);
-    errno = 0;
-    f = std::fopen(temp.c_str(), "wbx");
-    if (f == nullptr && errno != EEXIST) {
-      return lastError(EACCES);
+    ec = file.open(temp, SystemFile::Mode::CreateNew);
+    if (ec && ec != std::errc::file_exists) {
+      return ec;
     }
   }
-  if (f == nullptr) {
+  if (!file.isOpen()) {
     return std::make_error_code(std::errc::file_exists);
   }
-  ec = writeAndClose(f, text, true);
+  ec = writeDurably(file, text);
   if (!ec) {
     std::error_code ignored;
     const auto status = fs::status(path, ignored);
     if (fs::exists(status)) {
       fs::permissions(temp, status.permissions(), fs::perm_options::replace, ignored);
     }
-    fs::rename(temp, path, ec);
+    ec = replaceFile(temp, path);
   }
   if (ec) {
     std::error_code ignored;

@@ -1,12 +1,11 @@
 #include "app/utility/IniLookup.h"
 
+#include "app/utility/FileStamp.h"
 #include "app/utility/FileText.h"
 #include "app/utility/IniText.h"
 #include "app/utility/cls_BigLib.h"
 
-#include <sys/stat.h>
-#include <time.h>
-
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -31,25 +30,13 @@ public:
   }
 
 private:
-  struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    bool operator==(const Stamp &o) const {
-      return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-             modified.tv_nsec == o.modified.tv_nsec;
-    }
-  };
-
   void refresh() {
-    struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) {
-      stamp_ = Stamp{};
+    FileStamp now;
+    if (!readFileStamp(file_, now)) {
+      stamp_ = FileStamp{};
       text_.clear();
       return;
     }
-    const Stamp now{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     if (settled_ && now == stamp_) {
       return;
     }
@@ -59,16 +46,17 @@ private:
     }
     text_ = std::move(text);
     stamp_ = now;
-    timespec readAt{};
-    ::clock_gettime(CLOCK_REALTIME, &readAt);
-    settled_ = readAt.tv_sec - now.modified.tv_sec > kSettleSeconds;
+    const auto readAt = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    settled_ = readAt - now.modifiedSeconds > kSettleSeconds;
   }
 
-  static constexpr long kSettleSeconds = 2;
+  static constexpr std::int64_t kSettleSeconds = 2;
 
   std::string file_;
   std::mutex mutex_;
-  Stamp stamp_;
+  FileStamp stamp_;
   bool settled_ = false; // the text read is the file's, whatever the time steps
   std::string text_;
 };

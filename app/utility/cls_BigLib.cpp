@@ -18,8 +18,10 @@ std::string FormatLibraryError(std::string_view routine, std::string_view detail
   return text;
 }
 
+// Ends at once, running no exit handlers (std::quick_exit would do the same,
+// but Windows' C library has none).
 cls_BigLib::cls_BigLib(const Clock &clock)
-    : clock_(clock), programEnd_([] { std::quick_exit(EXIT_FAILURE); }) {}
+    : clock_(clock), programEnd_([] { std::_Exit(EXIT_FAILURE); }) {}
 
 MsgBoxAnswer cls_BigLib::ask(MsgBoxIcon icon, MsgBoxButtons buttons, const std::string &title,
                              const std::string &text, MsgBoxAnswer unattended) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <limits>
 #include <vector>
 
@@ -84,7 +85,7 @@ Trace sine(int n, double cycles) {
   Trace t;
   for (int i = 0; i < n; ++i) {
     t.x.push_back(i + 0.5);
-    t.y.push_back(100 * std::sin(2 * M_PI * cycles * i / n));
+    t.y.push_back(100 * std::sin(2 * std::numbers::pi * cycles * i / n));
   }
   return t;
 }

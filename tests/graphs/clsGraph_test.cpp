@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 
 namespace {
@@ -308,7 +309,7 @@ TEST_F(Engine, ASeriesWithoutARangeOrColumnIsNotDrawn) {
 }
 
 TEST_F(Engine, ReducedTracesKeepTheirExtentWithFarFewerPoints) {
-  const GraphData d = rows(20001, [](double x) { return 90 * std::sin(2 * M_PI * 37 * x); });
+  const GraphData d = rows(20001, [](double x) { return 90 * std::sin(2 * std::numbers::pi * 37 * x); });
   g.PaintSeries(d, 0, -1);
   const auto reduced = s.of(SurfaceCall::Polyline);
   s.calls.clear();

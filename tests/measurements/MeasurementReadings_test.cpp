@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,8 +177,8 @@ TEST(ImpedanceTexts, TheEdgeCases) {
 // range.)
 TEST(SeriesCircuitUnits, InductanceAndCapacitanceInBothRanges) {
   const double f = 20.0;
-  const double xL = 2.0 * M_PI * f * 20.0;           // ohms
-  const double xC = -1.0 / (2.0 * M_PI * f * 8e-6); // ohms
+  const double xL = 2.0 * std::numbers::pi * f * 20.0;           // ohms
+  const double xC = -1.0 / (2.0 * std::numbers::pi * f * 8e-6); // ohms
   for (const bool low : {false, true}) {
     SCOPED_TRACE(low ? "low range (megohms)" : "normal range (kilohms)");
     const double unit = low ? 1e6 : 1e3;
@@ -187,7 +188,7 @@ TEST(SeriesCircuitUnits, InductanceAndCapacitanceInBothRanges) {
     const ReadingFormats formats = readingFormats(false, low);
     const double r = 6930.0 / unit;
     const auto circuit = [&](double x) {
-      return seriesCircuitText(std::hypot(r, x / unit), std::atan2(x / unit, r) * 180.0 / M_PI, f, formats);
+      return seriesCircuitText(std::hypot(r, x / unit), std::atan2(x / unit, r) * 180.0 / std::numbers::pi, f, formats);
     };
     EXPECT_NE(circuit(xL).find("L = 20000.0 mH"), std::string::npos) << circuit(xL);
     EXPECT_NE(circuit(xC).find("C = 8.0 uF"), std::string::npos) << circuit(xC);

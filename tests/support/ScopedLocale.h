@@ -11,7 +11,13 @@
 
 namespace kvtest {
 
+#ifdef _WIN32
+// Windows names its locales its own way; its C++ library knows only "C", so
+// there the C locale alone changes.
+inline constexpr const char *kCommaLocale = "German_Germany.1252";
+#else
 inline constexpr const char *kCommaLocale = "de_DE.UTF-8";
+#endif
 
 class ScopedLocale {
 public:
@@ -23,7 +29,9 @@ public:
       ADD_FAILURE() << "locale " << name << " is not installed (./kv test generates it)";
       return;
     }
+#ifndef _WIN32
     std::locale::global(std::locale(name));
+#endif
     ok_ = true;
   }
   ~ScopedLocale() {

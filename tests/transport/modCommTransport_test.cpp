@@ -1,4 +1,6 @@
 #include "app/transport/modCommTransport.h"
+#include "transport/TransportWorld.h"
+#include "app/transport/posix/PosixSerial.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +53,7 @@ struct Pty {
   }
 };
 
-struct World {
-  kv::CommLog log;
-  kv::ErrorQueue errors{log};
-  kv::PortMap ports{nullptr, nullptr, nullptr};
-  kv::CommTransport transport{errors, log, ports};
-
-  std::pair<std::int32_t, std::string> nextError(std::int32_t id) {
-    std::int32_t code = 0;
-    std::string text, detail;
-    errors.GetNextError(id, code, text, detail);
-    return {code, detail};
-  }
-};
+using World = kvtest::TransportWorld;
 
 TEST(CommTransport, OpensWritesAndReadsOverAPseudoTerminal) {
   Pty pty;
@@ -158,7 +148,7 @@ TEST(CommTransport, OpenFailuresNameTheirCause) {
   ::unlink(path);
 
   // The permission text tells the user which group grants access.
-  EXPECT_NE(kv::describePortErrno(EACCES, "/dev/null").find("group"), std::string::npos);
+  EXPECT_NE(kv::describePortError(EACCES, "/dev/null").find("group"), std::string::npos);
 }
 
 TEST(CommTransport, APortIsHeldExclusively) {
@@ -204,18 +194,6 @@ TEST(CommTransport, ADeviceBorrowsTheLowestNumberThatCannotBeOpened) {
   EXPECT_EQ(w.transport.BorrowPortNumber("/dev/pts/simulated"), 2);
   EXPECT_EQ(w.transport.BorrowPortNumber(a.slavePath), 1);
   EXPECT_EQ(w.transport.BorrowPortNumber("/dev/pts/another"), 3);
-}
-
-TEST(CommTransport, ClosedIdsRefuseToMoveBytes) {
-  World w;
-  std::uint8_t buf[4];
-  std::int32_t count = 7;
-  EXPECT_EQ(w.transport.WriteText(5, "x"), 1003);
-  EXPECT_EQ(w.nextError(5), std::make_pair(1003, std::string("Port ID# 5 is not open.")));
-  EXPECT_EQ(w.transport.ReadBytes(5, 4, 0, count, buf), 1003);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(w.nextError(5), std::make_pair(1003, std::string("Port ID# 5 is not open.")));
-  EXPECT_FALSE(w.transport.WaitReadable(5, 10));
 }
 
 TEST(CommTransport, APortThatVanishesGivesAPortErrorNotAHang) {

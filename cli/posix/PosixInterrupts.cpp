@@ -5,6 +5,7 @@
 #include <csignal>
 #include <ctime>
 #include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace kvcli {
 
@@ -29,9 +30,15 @@ void blockInterrupts() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int openInterruptDescriptor() {
+kv::InterruptHandle openInterruptDescriptor() {
   const sigset_t set = interruptSet();
   return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+void closeInterruptDescriptor(kv::InterruptHandle interrupt) {
+  if (interrupt >= 0) {
+    ::close(interrupt);
+  }
 }
 
 bool waitOrInterrupt(long ms) {

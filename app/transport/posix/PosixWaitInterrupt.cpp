@@ -8,32 +8,32 @@ namespace kv {
 WaitInterrupt::WaitInterrupt() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-    readFd_ = fds[0];
-    writeFd_ = fds[1];
+    handle_ = fds[0];
+    raiseEnd_ = fds[1];
   }
 }
 
 WaitInterrupt::~WaitInterrupt() {
-  if (readFd_ >= 0) {
-    ::close(readFd_);
-    ::close(writeFd_);
+  if (handle_ >= 0) {
+    ::close(handle_);
+    ::close(raiseEnd_);
   }
 }
 
 void WaitInterrupt::raise() {
-  if (writeFd_ >= 0) {
+  if (raiseEnd_ >= 0) {
     const char byte = 1;
     // A full pipe is raised already.
-    [[maybe_unused]] const ssize_t n = ::write(writeFd_, &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(raiseEnd_, &byte, 1);
   }
 }
 
 void WaitInterrupt::clear() {
-  if (readFd_ < 0) {
+  if (handle_ < 0) {
     return;
   }
   char sink[64];
-  while (::read(readFd_, sink, sizeof sink) > 0) {
+  while (::read(handle_, sink, sizeof sink) > 0) {
   }
 }
 
