@@ -4,6 +4,7 @@
 #include "app/transport/modCommTransport.h"
 
 #include "support/Ser2netBridge.h"
+#include "transport/TransportWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,8 @@ namespace {
 using kvtest::LoopbackListener;
 using Clock = std::chrono::steady_clock;
 
-struct World {
-  kv::CommLog log;
-  kv::ErrorQueue errors{log};
-  kv::PortMap ports{nullptr, nullptr, nullptr};
-  kv::CommTransport transport{errors, log, ports};
-
-  std::pair<std::int32_t, std::string> nextError(std::int32_t id) {
-    std::int32_t code = 0;
-    std::string text, detail;
-    errors.GetNextError(id, code, text, detail);
-    return {code, detail};
-  }
+// The transport, and what arrives on a port within a while.
+struct World : kvtest::TransportWorld {
   std::string readSome(std::int32_t id, int timeoutMs = 2000) {
     std::string out;
     const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -59,12 +50,7 @@ TEST(NetPort, RawTcpCarriesEveryByteBothWays) {
   const int peer = server.accept();
   ASSERT_GE(peer, 0);
 
-  bool isOpen = false;
-  std::string name, settings;
-  w.transport.GetPortInfo(1, isOpen, name, settings);
-  EXPECT_TRUE(isOpen);
-  EXPECT_EQ(name, "COM: 5");
-  EXPECT_EQ(settings, "raw TCP");
+  EXPECT_EQ(w.portInfo(1), (kvtest::PortInfo{true, "COM: 5", "raw TCP"}));
   EXPECT_EQ(w.transport.record(1)->devicePath, server.address());
 
   std::string every;

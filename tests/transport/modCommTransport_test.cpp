@@ -1,4 +1,6 @@
 #include "app/transport/modCommTransport.h"
+#include "support/DescriptorBytes.h"
+#include "transport/TransportWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -35,35 +37,10 @@ struct Pty {
       master = -1;
     }
   }
-  std::string readAll(int timeoutMs = 2000) const {
-    std::string out;
-    pollfd p{master, POLLIN, 0};
-    while (::poll(&p, 1, timeoutMs) > 0) {
-      char buf[256];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) {
-        break;
-      }
-      out.append(buf, static_cast<std::size_t>(n));
-      timeoutMs = 50;
-    }
-    return out;
-  }
+  std::string readAll(int timeoutMs = 2000) const { return kvtest::readUntilQuiet(master, timeoutMs, 50); }
 };
 
-struct World {
-  kv::CommLog log;
-  kv::ErrorQueue errors{log};
-  kv::PortMap ports{nullptr, nullptr, nullptr};
-  kv::CommTransport transport{errors, log, ports};
-
-  std::pair<std::int32_t, std::string> nextError(std::int32_t id) {
-    std::int32_t code = 0;
-    std::string text, detail;
-    errors.GetNextError(id, code, text, detail);
-    return {code, detail};
-  }
-};
+using World = kvtest::TransportWorld;
 
 TEST(CommTransport, OpensWritesAndReadsOverAPseudoTerminal) {
   Pty pty;
