@@ -158,18 +158,20 @@ void clsMeasurements::ShowRefresh(const MeasurementsSnapshot &read, bool IsIncre
   // Failed reads leave the zeros the accessors start from, so a lost
   // connection lets every meter fall to zero.
   // The meters pin a reading outside their scale in place.
-  double voltageDc = read.voltage.dc, voltageAc = read.voltage.ac;
+  const auto showMeter = [this, IsIncreasedDisplayResolution](int index, const MeterRead &meter, double &dc,
+                                                               double &ac) {
+    dc = meter.dc;
+    ac = meter.ac;
+    pairs_[static_cast<std::size_t>(index)].SetReadings(0, dc, meter.dcMin, meter.dcMax, meter.flags,
+                                                       IsIncreasedDisplayResolution);
+    pairs_[static_cast<std::size_t>(index)].SetReadings(1, ac, 0.0, 0.0, meter.flags, IsIncreasedDisplayResolution);
+  };
+  double voltageDc = 0, voltageAc = 0, currentDc = 0, currentAc = 0;
+  showMeter(kVoltage, read.voltage, voltageDc, voltageAc);
   shown.complete &= read.voltage.read;
-  pairs_[kVoltage].SetReadings(0, voltageDc, read.voltage.dcMin, read.voltage.dcMax, read.voltage.flags,
-                               IsIncreasedDisplayResolution);
-  pairs_[kVoltage].SetReadings(1, voltageAc, 0.0, 0.0, read.voltage.flags, IsIncreasedDisplayResolution);
   shown.voltageFlags = read.voltage.flags;
-
-  double currentDc = read.current.dc, currentAc = read.current.ac;
+  showMeter(kCurrent, read.current, currentDc, currentAc);
   shown.complete &= read.current.read;
-  pairs_[kCurrent].SetReadings(0, currentDc, read.current.dcMin, read.current.dcMax, read.current.flags,
-                               IsIncreasedDisplayResolution);
-  pairs_[kCurrent].SetReadings(1, currentAc, 0.0, 0.0, read.current.flags, IsIncreasedDisplayResolution);
   shown.currentFlags = read.current.flags;
   // The units the current meters had for this reading (the settings shown
   // below may change them for the next).

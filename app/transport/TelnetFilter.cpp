@@ -78,48 +78,44 @@ void TelnetFilter::comPortAgreed(std::string &reply) {
   command(CpSetControl, std::string(1, static_cast<char>(kNoFlowControl)));
 }
 
+bool TelnetFilter::offered(Side &side, bool accepted, std::uint8_t agree, std::uint8_t refuse, std::uint8_t opt,
+                           std::string &reply) {
+  if (side == Side::Yes) {
+    return false;
+  }
+  if (!accepted) {
+    appendCommand(reply, refuse, opt);
+    return false;
+  }
+  if (side == Side::No) {
+    appendCommand(reply, agree, opt); // an offer of the server's; an answer to this client's own needs none
+  }
+  side = Side::Yes;
+  return true;
+}
+
+void TelnetFilter::withdrawn(Side &side, std::uint8_t acknowledge, std::uint8_t opt, std::string &reply) {
+  if (side == Side::Yes) {
+    appendCommand(reply, acknowledge, opt);
+  }
+  side = Side::No;
+}
+
 void TelnetFilter::option(std::uint8_t verb, std::uint8_t opt, std::string &reply) {
   switch (verb) {
   case WILL:
-    if (them_[opt] == Side::Yes) {
-      return;
-    }
-    if (!theyMay(opt)) {
-      appendCommand(reply, DONT, opt);
-      return;
-    }
-    if (them_[opt] == Side::No) {
-      appendCommand(reply, DO, opt);
-    }
-    them_[opt] = Side::Yes;
+    offered(them_[opt], theyMay(opt), DO, DONT, opt, reply);
     return;
   case WONT:
-    if (them_[opt] == Side::Yes) {
-      appendCommand(reply, DONT, opt);
-    }
-    them_[opt] = Side::No;
+    withdrawn(them_[opt], DONT, opt, reply);
     return;
   case DO:
-    if (us_[opt] == Side::Yes) {
-      return;
-    }
-    if (!weAccept(opt)) {
-      appendCommand(reply, WONT, opt);
-      return;
-    }
-    if (us_[opt] == Side::No) {
-      appendCommand(reply, WILL, opt);
-    }
-    us_[opt] = Side::Yes;
-    if (opt == OptComPort) {
+    if (offered(us_[opt], weAccept(opt), WILL, WONT, opt, reply) && opt == OptComPort) {
       comPortAgreed(reply);
     }
     return;
   case DONT:
-    if (us_[opt] == Side::Yes) {
-      appendCommand(reply, WONT, opt);
-    }
-    us_[opt] = Side::No;
+    withdrawn(us_[opt], WONT, opt, reply);
     if (opt == OptComPort) {
       comPort_ = ComPort::Refused;
     }

@@ -79,6 +79,12 @@ private:
   enum class State : std::uint8_t { Data, Iac, Verb, Sub, SubIac };
 
   void option(std::uint8_t verb, std::uint8_t opt, std::string &reply);
+  // One side of an option the server offers (WILL, DO): agreed when
+  // `accepted`, else refused. True when the option has just come on.
+  static bool offered(Side &side, bool accepted, std::uint8_t agree, std::uint8_t refuse, std::uint8_t opt,
+                      std::string &reply);
+  // One side the server turns off (WONT, DONT): acknowledged when it was on.
+  static void withdrawn(Side &side, std::uint8_t acknowledge, std::uint8_t opt, std::string &reply);
   void subnegotiation();
   void comPortAgreed(std::string &reply);
   static void appendCommand(std::string &out, std::uint8_t verb, std::uint8_t opt);

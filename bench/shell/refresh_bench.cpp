@@ -29,15 +29,9 @@ double threadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-int runSeconds() {
-  const char *text = std::getenv("KV_BENCH_SECONDS");
-  const int seconds = text != nullptr ? std::atoi(text) : 30;
-  return seconds > 0 ? seconds : 30;
-}
-
 void RefreshLoopCpuPerWall(benchmark::State &state) {
-  QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir dir;
+  const kv::AppOptions options = kvbench::benchProgramOptions(dir);
   kvsim::SimulatorOptions simOptions;
   simOptions.faults.paceWire = true;
   kvsim::Simulator sim(simOptions);
@@ -46,9 +40,6 @@ void RefreshLoopCpuPerWall(benchmark::State &state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  kv::AppOptions options;
-  options.iniPath = dir.filePath("Kv5220Ctl.ini").toStdString();
-  options.systemPorts = false;
   kv::AppWorld world(options);
   SilentBoxes boxes;
   world.setMessageBox(&boxes);
@@ -61,7 +52,7 @@ void RefreshLoopCpuPerWall(benchmark::State &state) {
     window.Startup(options.iniPath);
     const double cpu0 = threadCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    QTimer::singleShot(runSeconds() * 1000, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(kvbench::runSeconds() * 1000, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     const double cpu = threadCpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();

@@ -31,12 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int runSeconds() {
-  const char *text = std::getenv("KV_BENCH_SECONDS");
-  const int seconds = text != nullptr ? std::atoi(text) : 30;
-  return seconds > 0 ? seconds : 30;
-}
-
 // Asks the window's thread to answer every 20 ms and keeps how long each
 // answer took.
 class EventLoopProbe {
@@ -95,8 +89,8 @@ private:
 
 void WindowThreadStall(benchmark::State &state) {
   const int delayMs = static_cast<int>(state.range(0));
-  QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir dir;
+  const kv::AppOptions options = kvbench::benchProgramOptions(dir);
   kvsim::SimulatorOptions simOptions;
   simOptions.faults.delayMs = delayMs;
   kvsim::Simulator sim(simOptions);
@@ -105,9 +99,6 @@ void WindowThreadStall(benchmark::State &state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  kv::AppOptions options;
-  options.iniPath = dir.filePath("Kv5220Ctl.ini").toStdString();
-  options.systemPorts = false;
   kvbench::SilentBoxes boxes;
   for (auto _ : state) {
     kv::AppWorld world(options);
@@ -121,7 +112,7 @@ void WindowThreadStall(benchmark::State &state) {
     QApplication::setActiveWindow(&window);
     const long long frames0 = sim.framesReceived();
 
-    const int runMs = runSeconds() * 1000;
+    const int runMs = kvbench::runSeconds() * 1000;
     QTimer::singleShot(runMs / 3, &window, [&window] {
       kv::SettingBox *box = window.txtSetting[0];
       QTest::mouseClick(box, Qt::LeftButton);

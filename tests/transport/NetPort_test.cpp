@@ -17,6 +17,7 @@ namespace {
 using kvtest::LoopbackListener;
 using Clock = std::chrono::steady_clock;
 
+// The transport, and what arrives on a port within a while.
 struct World : kvtest::TransportWorld {
   std::string readSome(std::int32_t id, int timeoutMs = 2000) {
     std::string out;
@@ -49,12 +50,7 @@ TEST(NetPort, RawTcpCarriesEveryByteBothWays) {
   const int peer = server.accept();
   ASSERT_GE(peer, 0);
 
-  bool isOpen = false;
-  std::string name, settings;
-  w.transport.GetPortInfo(1, isOpen, name, settings);
-  EXPECT_TRUE(isOpen);
-  EXPECT_EQ(name, "COM: 5");
-  EXPECT_EQ(settings, "raw TCP");
+  EXPECT_EQ(w.portInfo(1), (kvtest::PortInfo{true, "COM: 5", "raw TCP"}));
   EXPECT_EQ(w.transport.record(1)->devicePath, server.address());
 
   std::string every;

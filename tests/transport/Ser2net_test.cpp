@@ -236,6 +236,28 @@ Opened openAndIdentify(kv::ApiSystem &api) {
   return o;
 }
 
+// ser2net serves its serial port to one client at a time; a second one is
+// told why in words before the server closes, and hears them.
+TEST(Ser2net, ASecondClientHearsWhyTheServerCannotServeIt) {
+  Bench b(Route::Rfc2217Bridge);
+  ASSERT_EQ(b.bridge().error(), "");
+  const Opened first = openAndIdentify(b.api());
+  ASSERT_EQ(first.result, 0) << b.errors(first.id);
+
+  kv::CommLog log;
+  kv::PortMap ports(nullptr, nullptr, nullptr);
+  ports.setOverride(3, b.target());
+  kv::ApiSystem other(log, ports, kv::SystemClock::instance());
+  std::int32_t id = 0;
+  EXPECT_EQ(other.OpenDevice("COM: 3", id), 10005);
+  std::int32_t code = 0;
+  std::string text, detail;
+  other.errors().GetNextError(id, code, text, detail);
+  EXPECT_EQ(code, 10005);
+  EXPECT_EQ(detail, "Port access error:  connection closed by 127.0.0.1:" + std::to_string(b.bridge().telnetPort()) +
+                        ", saying \"Port already in use\".");
+}
+
 class Bridged : public ::testing::TestWithParam<Route> {};
 
 // ser2net ends (the server machine is switched off) while an answer is on

@@ -1,14 +1,26 @@
-// A transport with its own log, error queue and an empty port map, and a
-// look at the errors it queued, for the transport's tests.
+// The serial transport with what it needs around it (error queue, log, a port
+// map with nothing but what a test maps), and the errors it queued.
 #pragma once
 
 #include "app/transport/modCommTransport.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 
 namespace kvtest {
+
+// What GetPortInfo says of a port.
+struct PortInfo {
+  bool isOpen = false;
+  std::string name;
+  std::string settings;
+  bool operator==(const PortInfo &) const = default;
+  friend std::ostream &operator<<(std::ostream &os, const PortInfo &p) {
+    return os << (p.isOpen ? "open " : "closed ") << p.name << " " << p.settings;
+  }
+};
 
 struct TransportWorld {
   kv::CommLog log;
@@ -16,7 +28,12 @@ struct TransportWorld {
   kv::PortMap ports{nullptr, nullptr, nullptr};
   kv::CommTransport transport{errors, log, ports};
 
-  // The oldest queued error of `id`: its code and detail; {0, ""} when none.
+  PortInfo portInfo(std::int32_t id) const {
+    PortInfo info;
+    transport.GetPortInfo(id, info.isOpen, info.name, info.settings);
+    return info;
+  }
+  // The oldest error queued for the device: its code and detail lines.
   std::pair<std::int32_t, std::string> nextError(std::int32_t id) {
     std::int32_t code = 0;
     std::string text, detail;

@@ -1,6 +1,7 @@
 #include "app/transport/modCommTransport.h"
-#include "transport/TransportWorld.h"
 #include "app/transport/posix/PosixSerial.h"
+#include "support/DescriptorBytes.h"
+#include "transport/TransportWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +38,7 @@ struct Pty {
       master = -1;
     }
   }
-  std::string readAll(int timeoutMs = 2000) const {
-    std::string out;
-    pollfd p{master, POLLIN, 0};
-    while (::poll(&p, 1, timeoutMs) > 0) {
-      char buf[256];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) {
-        break;
-      }
-      out.append(buf, static_cast<std::size_t>(n));
-      timeoutMs = 50;
-    }
-    return out;
-  }
+  std::string readAll(int timeoutMs = 2000) const { return kvtest::readUntilQuiet(master, timeoutMs, 50); }
 };
 
 using World = kvtest::TransportWorld;

@@ -10,27 +10,33 @@
 
 namespace {
 
-TEST(IniLookup, ReadsSectionAndKeyAfreshOnEveryCall) {
+// An INI file in a folder of its own, and a lookup on it.
+struct IniFile {
+  explicit IniFile(const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
   kvtest::TempFolder dir;
-  const std::string path = dir.file("Kv5220Ctl.ini");
-  std::ofstream(path, std::ios::binary) << "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n";
-  const auto lookup = kv::makeIniLookup(path);
+  std::string path = dir.file("Kv5220Ctl.ini");
+  kv::IniValueLookup lookup = kv::makeIniLookup(path);
+};
+
+TEST(IniLookup, ReadsSectionAndKeyAfreshOnEveryCall) {
+  IniFile ini("[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  const std::string &path = ini.path;
+  const auto &lookup = ini.lookup;
   EXPECT_EQ(lookup("Ports", "COM1"), "/dev/ttyUSB0");
   EXPECT_EQ(lookup("ports", "com1"), "/dev/ttyUSB0");
   EXPECT_EQ(lookup("Ports", "COM2"), "");
   kv::cls_BigLib lib;
   lib.Ini_SetValue("Ports", "COM2", "/dev/ttyACM0", path);
   EXPECT_EQ(lookup("Ports", "COM2"), "/dev/ttyACM0");
-  EXPECT_EQ(kv::makeIniLookup(dir.file("none.ini"))("Ports", "COM1"), "");
+  EXPECT_EQ(kv::makeIniLookup(ini.dir.file("none.ini"))("Ports", "COM1"), "");
 }
 
 // The lookup keeps the text between calls; any change to the file, even one
 // that keeps its size and its inode, is read, and so is its removal.
 TEST(IniLookup, AFileChangedInPlaceIsReadAgain) {
-  kvtest::TempFolder dir;
-  const std::string path = dir.file("Kv5220Ctl.ini");
-  std::ofstream(path, std::ios::binary) << "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n";
-  const auto lookup = kv::makeIniLookup(path);
+  IniFile ini("[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  const std::string &path = ini.path;
+  const auto &lookup = ini.lookup;
   EXPECT_EQ(lookup("Ports", "COM1"), "/dev/ttyUSB0");
   {
     std::fstream same(path, std::ios::binary | std::ios::in | std::ios::out);

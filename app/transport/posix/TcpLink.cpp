@@ -305,12 +305,11 @@ bool TcpLink::negotiate(int timeoutMs, int interruptFd, NetFailure &failure) {
       failure = {ETIMEDOUT, noAnswerText(address_, timeoutMs)};
       return false;
     case Waited::Ready:
-      if (!receiveFiltered(failure)) {
-        return false;
-      }
-      if (endSeen_) {
+      if (!receiveFiltered(failure) || endSeen_) {
         // A server that cannot serve (its serial port busy or missing) may say why before it closes.
-        failure = lost(0);
+        if (endSeen_) {
+          failure = lost(0);
+        }
         if (const std::string said = printableText(pending_); !said.empty()) {
           failure.text += ", saying \"" + said + "\"";
         }
@@ -380,33 +379,36 @@ bool TcpLink::receiveFiltered(NetFailure &failure) {
     pending_.clear();
     pendingAt_ = 0;
   }
-  // Everything that waits, so that the negotiation is answered at once and
-  // data behind it is not left for a later wait.
+  // Everything that waits, so that data behind the negotiation is not left
+  // for a later wait, then the answers to the negotiation in one piece.
   char chunk[kReceiveChunk];
+  std::string reply;
+  int err = EAGAIN;
   for (;;) {
     const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
-      std::string reply;
       telnet_->receive(std::string_view(chunk, static_cast<std::size_t>(n)), pending_, reply);
-      if (!reply.empty() && !sendRaw(reply, deadlineIn(kReplyTimeoutMs), -1, failure)) {
-        return false;
-      }
       continue;
     }
-    if (n < 0 && errno == EINTR) {
-      continue;
+    err = n == 0 ? 0 : errno;
+    if (err != EINTR) {
+      break;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      return true;
-    }
-    // The data before the end is read first; the end stays to be met by the next read.
-    if (pendingAt_ < pending_.size()) {
-      endSeen_ = n == 0;
-      return true;
-    }
-    failure = lost(n == 0 ? 0 : errno);
+  }
+  const bool ended = err != EAGAIN && err != EWOULDBLOCK;
+  if (!reply.empty() && !ended && !sendRaw(reply, deadlineIn(kReplyTimeoutMs), -1, failure)) {
     return false;
   }
+  if (!ended) {
+    return true;
+  }
+  // The data before the end is read first; the end stays to be met by the next read.
+  if (pendingAt_ < pending_.size()) {
+    endSeen_ = true;
+    return true;
+  }
+  failure = lost(err);
+  return false;
 }
 
 bool TcpLink::read(std::uint8_t *dest, std::size_t room, std::size_t &count, NetFailure &failure) {
