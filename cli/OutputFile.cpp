@@ -15,24 +15,6 @@ std::string cannotWrite(const std::string &path, const std::string &cause) {
   return "cannot write '" + path + "': " + cause;
 }
 
-// The file a chain of symbolic links ends at, existing or not; the path itself
-// when it is no link. Empty when the chain loops.
-fs::path linkTarget(const fs::path &path) {
-  fs::path p = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
-      return p;
-    }
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) {
-      return {};
-    }
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  return {};
-}
-
 } // namespace
 
 bool checkOutputTarget(const std::string &path, std::string &error) {
@@ -73,7 +55,7 @@ bool writeOutputFile(const std::string &path, const std::string &text, std::stri
     return false;
   }
   // A regular file or none yet: replaced whole, where a link points rather than over the link.
-  const fs::path target = linkTarget(path);
+  const fs::path target = kv::symlinkTarget(path);
   if (target.empty()) {
     error = cannotWrite(path, "its symbolic links go round in a loop");
     return false;

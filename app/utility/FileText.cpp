@@ -82,7 +82,30 @@ std::error_code appendFileText(const std::string &path, const std::string &text)
   return writeAndClose(f, text);
 }
 
-std::error_code replaceFileText(const std::string &path, const std::string &text) {
+std::string symlinkTarget(const std::string &path) {
+  fs::path p = path;
+  // As many hops as the system itself follows before it calls it a loop.
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+      return p.string();
+    }
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) {
+      return {};
+    }
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return {};
+}
+
+std::error_code replaceFileText(const std::string &linkOrFile, const std::string &text) {
+  // The rename replaces whatever has the name: renamed over a link, it would
+  // leave the file the link names untouched while the save reports success.
+  const std::string path = symlinkTarget(linkOrFile);
+  if (path.empty()) {
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  }
   // A fresh name beside the target: same folder, so the rename cannot cross
   // file systems; CreateNew refuses to reuse anything already there.
   std::random_device seed;

@@ -181,6 +181,46 @@ TEST_F(SettingsFileSaveOnDisk, AReadOnlyFileIsNotReplaced) {
             folder.path().string() + " is a folder.");
 }
 
+// A settings file kept as a link (to a shared folder, say) stays a link, and
+// the file it names is the one that gets the new settings.
+TEST_F(SettingsFileSaveOnDisk, ASaveThroughALinkWritesTheFileItNames) {
+  fs::create_directories(folder.path() / "shared");
+  const fs::path real = folder.path() / "shared" / "Bench.dat";
+  struct Case {
+    const char *what;
+    std::vector<std::pair<std::string, fs::path>> links; // link name -> what it points at
+  };
+  const std::vector<Case> cases = {
+      {"a relative link", {{"Rel.dat", "shared/Bench.dat"}}},
+      {"an absolute link", {{"Abs.dat", real}}},
+      {"a chain of links", {{"Chain.dat", "Rel.dat"}, {"Rel.dat", "shared/Bench.dat"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto &[name, to] : c.links) {
+      fs::remove(folder.path() / name);
+      fs::create_symlink(to, folder.path() / name);
+    }
+    std::ofstream(real, std::ios::binary) << old;
+    const std::string link = folder.file(c.links.front().first);
+    ASSERT_TRUE(kv::SaveSettingsFile(link, host, kProgram, kTime).ok());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(real.string()), kv::ComposeSettingsFile(host, kProgram, kTime));
+    EXPECT_EQ(folderEntries(folder.path() / "shared"), std::vector<std::string>{"Bench.dat"});
+  }
+  // A link to a file not made yet: the file is made where the link points.
+  fs::create_symlink("shared/New.dat", folder.path() / "Dangling.dat");
+  ASSERT_TRUE(kv::SaveSettingsFile(folder.file("Dangling.dat"), host, kProgram, kTime).ok());
+  EXPECT_TRUE(fs::is_symlink(folder.path() / "Dangling.dat"));
+  EXPECT_EQ(readAll(folder.file("shared/New.dat")), kv::ComposeSettingsFile(host, kProgram, kTime));
+  // Links that go round in a loop name no file: the save says so and makes none.
+  fs::create_symlink("LoopB.dat", folder.path() / "LoopA.dat");
+  fs::create_symlink("LoopA.dat", folder.path() / "LoopB.dat");
+  const std::string failure = kv::SaveSettingsFile(folder.file("LoopA.dat"), host, kProgram, kTime).Failure;
+  EXPECT_EQ(failure.rfind("Cannot write " + folder.file("LoopA.dat") + ": ", 0), 0u) << failure;
+  EXPECT_TRUE(fs::is_symlink(folder.path() / "LoopA.dat"));
+}
+
 // Runs `body` in a child process and returns its exit code; the child may
 // give up privileges or shrink its limits without touching this process.
 template <typename Body> int inChild(Body body) {

@@ -123,6 +123,22 @@ TEST(IniSetValue, RoundTripKeepsLineBreaksTabsAndQuotes) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(IniSetValue, AnIniFileKeptAsALinkIsWrittenWhereTheLinkPoints) {
+  namespace fs = std::filesystem;
+  kvtest::TempFolder dir;
+  fs::create_directories(dir.path() / "shared");
+  const std::string real = dir.file("shared/Kv5220Ctl.ini");
+  writeAll(real, "[Connection]\r\nPortName=COM: 1\r\n\r\n");
+  const std::string link = dir.file("Kv5220Ctl.ini");
+  fs::create_symlink("shared/Kv5220Ctl.ini", link);
+  cls_BigLib lib;
+  lib.Ini_SetValue("Connection", "PortName", "COM: 3", link);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readAll(real), "[Connection]\r\nPortName=COM: 3\r\n\r\n");
+  EXPECT_EQ(cls_BigLib::Ini_GetValue("Connection", "PortName", "", link), "COM: 3");
+  EXPECT_EQ(lib.Doh_Get(), "");
+}
+
 // Drops root's right to write anywhere for one scope, so a read-only folder
 // really refuses writes when the tests run as root.
 class Unprivileged {
