@@ -7,6 +7,7 @@
 #include "controls/controls2/kvListBox.h"
 #include "controls/controls2/kvTabStrip.h"
 
+#include <QClipboard>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -220,6 +221,74 @@ TEST(frmMainEditing, BoxesTakeOnlyNumberKeysAndCommitOnEnter) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(box->Tag(), "");
   EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+// Generator commands sent since the last call: the frequency register's SETs.
+std::vector<std::string> frequencySets(MainWindowFixture &f) {
+  std::vector<std::string> sets;
+  for (const std::string &c : f.newCommands(1)) {
+    if (c.rfind(">21=", 0) == 0) {
+      sets.push_back(c);
+    }
+  }
+  return sets;
+}
+
+TEST(frmMainEditing, OnlyLeavingTheBoxForAnotherControlCommits) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.startShown();
+  f.tick(5); // the generator's settings are read once
+  kv::SettingBox *box = w.txtSetting[0];
+  MainWindowFixture::focus(box);
+  QTest::keyClicks(box, "2");
+  f.newCommands(1);
+
+  // Another application, a context menu, a message box: "2" on the way to
+  // "25" stays in the box, still being edited.
+  for (const Qt::FocusReason passing : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+    QFocusEvent out(QEvent::FocusOut, passing);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(box->Tag(), "F") << passing;
+    QFocusEvent in(QEvent::FocusIn, passing);
+    QApplication::sendEvent(box, &in);
+    QApplication::processEvents();
+    EXPECT_EQ(box->text(), "2") << "the text stays unselected, the caret where it was";
+    EXPECT_FALSE(box->hasSelectedText());
+  }
+  EXPECT_EQ(frequencySets(f), std::vector<std::string>{});
+
+  QTest::keyClicks(box, "5");
+  EXPECT_EQ(box->text(), "25");
+  // Leaving the box for another control of the program commits.
+  for (const Qt::FocusReason leaving : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason,
+                                        Qt::ShortcutFocusReason, Qt::OtherFocusReason}) {
+    box->clear();
+    box->setText("25");
+    ASSERT_EQ(box->Tag(), "F");
+    QFocusEvent out(QEvent::FocusOut, leaving);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(box->Tag(), "") << leaving;
+    EXPECT_EQ(frequencySets(f), std::vector<std::string>{">21=25"}) << leaving;
+  }
+}
+
+TEST(frmMainEditing, PastedTextKeepsOnlyWhatTheKeysWouldTake) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.startShown();
+  kv::SettingBox *box = w.txtSetting[0];
+  MainWindowFixture::focus(box);
+  struct Case {
+    const char *pasted;
+    const char *kept;
+  };
+  for (const Case &c : {Case{"25 Hz", "25"}, Case{"-1,5e3\t", "-1,53"}, Case{"abc", ""}, Case{"12345678901", "12345678"}}) {
+    box->clear();
+    QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    box->paste(); // what the context menu's "Paste" does
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.kept)) << c.pasted;
+    EXPECT_EQ(box->Tag(), "F");
+  }
 }
 
 TEST(frmMainEditing, ProgramWritesWhileUpdatingDoNotMarkABox) {
