@@ -174,6 +174,25 @@ TEST(frmMainRefresh, AnInternalErrorLogEntryIsListedAtThePoll) {
   EXPECT_TRUE(contains(f.commands(1), "#7(1)"));
 }
 
+TEST(frmMainRefresh, ALoopingInternalErrorLogIsCutAndSaidSo) {
+  MainWindowFixture f;
+  kvsim::SimulatorOptions options;
+  options.instrument.errorLogLoops = true;
+  kvsim::Simulator &sim = f.addInstrument(1, options);
+  kv::frmMain &w = f.start();
+  sim.raiseSystemError(2, 26, 77, "Supply dip");
+  sim.raiseSystemError(3, 1, 78, "Relay stuck");
+  f.tick(25);
+  const QString text = w.rtbErrors->toPlainText();
+  // Each entry once, then the cut, and the log is cleared as usual.
+  EXPECT_EQ(text.count(":  Internal device error."), 2) << text.toStdString();
+  EXPECT_EQ(text.count("Message:  Supply dip"), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains("3:  Internal device error log cut.")) << text.toStdString();
+  EXPECT_TRUE(text.contains("the entries went on past the 2 the instrument counted")) << text.toStdString();
+  EXPECT_TRUE(contains(f.commands(1), "#7(1)"));
+  EXPECT_EQ(w.ErrorCount(), 3);
+}
+
 TEST(frmMainRefresh, TheCycleRunsSlotsOneToFourThenZero) {
   MainWindowFixture f;
   f.addInstrument(1);
