@@ -4,10 +4,13 @@
 #include "shell/MainWindowFixture.h"
 
 #include "app/registers/modApiRingGenerator.h"
+#include "app/shell/cls_KvHelp.h"
 #include "controls/controls2/kvListBox.h"
 #include "controls/controls2/kvTabStrip.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -400,6 +403,54 @@ TEST(frmMainMenus, MenusCarryTheirCaptionsAndShortcuts) {
   for (QAction *doc : w.mnuHelpDocument) {
     EXPECT_FALSE(doc->isVisible());
   }
+}
+
+// Opens nothing; keeps what the catalogue asked for.
+class RecordingHelpViewer : public kv::HelpViewer {
+public:
+  explicit RecordingHelpViewer(std::vector<QString> &opened) : opened_(opened) {}
+  void SetTitle(const QString &) override {}
+  bool OpenUrl(const QUrl &url) override {
+    opened_.push_back(url.toLocalFile());
+    return true;
+  }
+  void Close() override {}
+
+private:
+  std::vector<QString> &opened_;
+};
+
+TEST(frmMainMenus, TheHelpMenuShowsEachManualsTitleAsWrittenAndOpensThatManual) {
+  MainWindowFixture f;
+  const QString folder = f.dir.filePath("Help");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // A title with "&" (a mnemonic sign in a menu) and one with a character
+  // outside ASCII, as a file system with UTF-8 names holds it.
+  const QStringList names{QStringLiteral("Tips & Tricks(r1).pdf"), QStringLiteral("Ger\u00e4tehandbuch(r2).pdf")};
+  for (const QString &name : names) {
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+  }
+  kv::cls_KvHelp help(nullptr, nullptr, &f.boxes);
+  std::vector<QString> opened;
+  help.setViewerFactory([&opened] { return std::make_unique<RecordingHelpViewer>(opened); });
+  help.A_ScanDirectory(folder.toStdString(), kv::kHelpDocumentExtension, kv::kHelpRevisionDelimiter);
+  ASSERT_EQ(help.DocCount(), 2);
+  f.appInfo.HelpCatalogue = &help;
+  kv::frmMain &w = f.start();
+
+  EXPECT_EQ(w.mnuHelpDocument[0]->text(), QStringLiteral("Ger\u00e4tehandbuch"));
+  EXPECT_EQ(w.mnuHelpDocument[1]->text(), QStringLiteral("Tips && Tricks"));
+  EXPECT_TRUE(w.mnuHelpDocument[1]->isVisible());
+  EXPECT_FALSE(w.mnuHelpDocument[2]->isVisible());
+  for (int i = 0; i < 2; ++i) {
+    w.mnuHelpDocument[static_cast<std::size_t>(i)]->trigger();
+  }
+  EXPECT_EQ(opened, (std::vector<QString>{QDir(folder).filePath(names[1]), QDir(folder).filePath(names[0])}));
+  EXPECT_TRUE(f.boxes.shown.empty());
+  // The window shuts the catalogue down on closing: before the catalogue goes.
+  f.window.reset();
 }
 
 TEST(frmMainControls, EveryControlArrayMemberCarriesItsNameAndIndex) {
