@@ -60,7 +60,8 @@ TEST(frmMainStartup, WithOnePortItConnectsAndShowsTheInstrument) {
   EXPECT_EQ(lines[0].toStdString(), w.deviceInfo().Description);
   EXPECT_EQ(lines[1], "");
   EXPECT_TRUE(lines[2].startsWith("Serial Number:\t"));
-  EXPECT_TRUE(lines[3].startsWith("Product Identifier:\t"));
+  // The simulated instrument's 5220, as the command-line tool shows it too.
+  EXPECT_EQ(lines[3], "Product Identifier:\t1464");
   EXPECT_TRUE(lines[4].startsWith("Unit Identifier:\t"));
   EXPECT_EQ(lines[4].section('\t', 1).size(), 16);
   EXPECT_TRUE(lines[8].startsWith("Birthdate:\t"));
