@@ -4,7 +4,10 @@
 #include "shell/MainWindowFixture.h"
 
 #include "app/registers/modApiRingGenerator.h"
+#include "app/shell/ProgramVersion.h"
 #include "app/shell/cls_KvHelp.h"
+#include "app/shell/frmSplash.h"
+#include "controls/controls1/kvLabel.h"
 #include "controls/controls2/kvListBox.h"
 #include "controls/controls2/kvTabStrip.h"
 
@@ -452,6 +455,14 @@ TEST(frmMainMenus, TheHelpMenuShowsEachManualsTitleAsWrittenAndOpensThatManual) 
   EXPECT_TRUE(f.boxes.shown.empty());
   // The window shuts the catalogue down on closing: before the catalogue goes.
   f.window.reset();
+}
+
+TEST(frmMainMenus, TheAboutBoxNamesTheVersionAndTheLicence) {
+  kv::frmSplash about;
+  EXPECT_EQ(about.versionText(), QString::fromStdString("Version: " + kv::ProgramVersionText()));
+  const auto *licence = about.findChild<kv::kvLabel *>("labLicense");
+  ASSERT_NE(licence, nullptr);
+  EXPECT_EQ(licence->Text(), "License: GPL-3.0-or-later");
 }
 
 TEST(frmMainControls, EveryControlArrayMemberCarriesItsNameAndIndex) {
