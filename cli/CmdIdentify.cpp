@@ -1,4 +1,5 @@
 // identify: who the instrument is.
+#include "app/registers/ProductIdentifier.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "cli/CliSession.h"
 #include "cli/CliText.h"
@@ -15,10 +16,13 @@ Reads the instrument's identity: description, serial number, product
 identifier, unit identifier, communication/system, firmware and hardware
 versions, birth and last calibration dates (yyyy-mm-dd).
 
-With --json prints one object:
-  {"port", "device", "description", "serial_number", "product_id", "unit_id",
-   "comm_sys_version", "firmware_version", "hardware_version", "birth_date",
-   "calibration_date"}
+The product identifier is upper-case hexadecimal without a prefix, as the
+window's Connection page shows it (1464 for 0x1464).
+
+With --json prints one object, every value a string:
+  {"port", "device", "description", "serial_number", "product_identifier",
+   "unit_id", "comm_sys_version", "firmware_version", "hardware_version",
+   "birth_date", "calibration_date"}
 )";
 
 } // namespace
@@ -60,7 +64,7 @@ int runIdentify(const GlobalOptions &global, const Args &args) {
                         .text("device", session.devicePath())
                         .text("description", description)
                         .text("serial_number", serial)
-                        .integer("product_id", productId)
+                        .text("product_identifier", kv::ProductIdentifierText(productId))
                         .text("unit_id", unitId)
                         .text("comm_sys_version", commSys)
                         .text("firmware_version", firmware)
@@ -75,7 +79,7 @@ int runIdentify(const GlobalOptions &global, const Args &args) {
       {"Port", session.portName() + " (" + session.devicePath() + ")"},
       {"Description", description},
       {"Serial number", serial},
-      {"Product identifier", std::to_string(productId)},
+      {"Product identifier", kv::ProductIdentifierText(productId)},
       {"Unit identifier", unitId},
       {"Comm/system version", commSys},
       {"Firmware version", firmware},

@@ -2,19 +2,26 @@
 #
 # Layout under the prefix:
 #   bin/Kv5220Ctl, bin/kv5220, bin/kv5220-sim
-#   lib/kv5220ctl/libkvControls.so, libkvControls2.so, libkvLevelMtr.so
+#   lib/<multiarch>/kv5220ctl/libkvControls.so, libkvControls2.so, libkvLevelMtr.so
 #       (private: only the program uses them, so they stay out of the shared
-#       library folder and need no SONAME of their own)
+#       library folders and need no SONAME of their own; below the multiarch
+#       folder, where Debian keeps a package's private libraries, the package
+#       needs no ldconfig call; lib/kv5220ctl where the platform has no multiarch)
 #   share/kv5220ctl/Help, share/kv5220ctl/Firmware
 #       (the program's "beside the program" folders; it looks there when its
 #       own folder has none, see app/utility/ProgramFolders.h)
 #   share/applications, share/metainfo, share/mime/packages, share/icons/hicolor, share/man/man1
+#   share/doc/kv5220ctl/copyright, changelog.gz (the Debian copyright file and changelog)
 # Every path the programs follow is relative to their own folder ($ORIGIN), so
 # a staging folder works as /usr does.
 include(GNUInstallDirs)
 
 set(KV_APP_ID com.korvella.kv5220ctl)
-set(KV_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/kv5220ctl)
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT CMAKE_INSTALL_LIBDIR MATCHES "/")
+  set(KV_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE}/kv5220ctl)
+else()
+  set(KV_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/kv5220ctl)
+endif()
 set(KV_DATADIR ${CMAKE_INSTALL_DATADIR}/kv5220ctl)
 
 file(RELATIVE_PATH kv_lib_from_bin /${CMAKE_INSTALL_BINDIR} /${KV_PRIVATE_LIBDIR})
@@ -31,6 +38,19 @@ install(TARGETS Kv5220Ctl kv5220 kv5220-sim RUNTIME DESTINATION ${CMAKE_INSTALL_
 install(TARGETS kvControls kvControls2 kvLevelMtr LIBRARY DESTINATION ${KV_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(FILES packaging/Help/README.txt DESTINATION ${KV_DATADIR}/Help)
 install(FILES packaging/Firmware/README.txt DESTINATION ${KV_DATADIR}/Firmware)
+
+# The licence, as the metainfo and the About box name it (SPDX), the Debian
+# copyright file and the changelog. The package's version has no Debian
+# revision (the package is made here, from this tree), so the changelog is a
+# native package's: changelog.gz.
+set(KV_LICENSE GPL-3.0-or-later)
+set(kv_deb ${CMAKE_SOURCE_DIR}/packaging/debian)
+file(STRINGS ${kv_deb}/changelog kv_changelog_top LIMIT_COUNT 1)
+if(NOT kv_changelog_top MATCHES "^kv5220ctl \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog does not begin with an entry for ${PROJECT_VERSION}: ${kv_changelog_top}")
+endif()
+set(KV_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kv5220ctl)
+install(FILES ${kv_deb}/copyright DESTINATION ${KV_DOCDIR})
 
 # Desktop integration.
 set(KV_RELEASE_DATE 2026-12-13) # the date of the release named by the project version
@@ -64,7 +84,17 @@ foreach(page Kv5220Ctl kv5220 kv5220-sim)
     list(APPEND kv_man_outputs ${kv_gen}/man/${page}.1)
   endif()
 endforeach()
-add_custom_target(kv_man ALL DEPENDS ${kv_man_outputs})
+if(KV_GZIP)
+  add_custom_command(OUTPUT ${kv_gen}/changelog.gz
+                     COMMAND ${KV_GZIP} -9 -n -c ${kv_deb}/changelog > ${kv_gen}/changelog.gz
+                     DEPENDS ${kv_deb}/changelog VERBATIM)
+  set(kv_changelog ${kv_gen}/changelog.gz)
+else()
+  set(kv_changelog ${kv_deb}/changelog)
+endif()
+install(FILES ${kv_changelog} DESTINATION ${KV_DOCDIR})
+# Built with the manual pages, which the package step asks for by this target.
+add_custom_target(kv_man ALL DEPENDS ${kv_man_outputs} ${kv_changelog})
 install(FILES ${kv_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: `cpack -G DEB` in a build folder, or `./kv package`.

@@ -385,7 +385,8 @@ Reply Instrument::systemRegister(const Command &cmd, bool fromSequencer) {
       return valuesReply({OutValue::num(-1), OutValue::num(-1), OutValue::hexWord(0), OutValue::num(0),
                           OutValue::num(0), OutValue::num(0), OutValue::text("")});
     const auto &e = errorLog_[static_cast<std::size_t>(index)];
-    const long long next = index + 1 < static_cast<long long>(errorLog_.size()) ? index + 1 : -1;
+    const long long last = config_.errorLogLoops ? 0 : -1;
+    const long long next = index + 1 < static_cast<long long>(errorLog_.size()) ? index + 1 : last;
     return valuesReply({OutValue::num(static_cast<double>(next)), OutValue::num(e.cls),
                         OutValue::hexWord(e.flags), OutValue::num(e.code), OutValue::num(e.count),
                         OutValue::num(static_cast<double>(e.timeMs)), OutValue::text(e.message)});

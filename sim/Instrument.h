@@ -39,6 +39,7 @@ struct InstrumentConfig {
   std::array<double, 5> feedSeriesOhms{100.0, 200.0, 400.0, 800.0, 1600.0};
   int sequencerCapacity = 4096;
   int errorLogCapacity = 32;
+  bool errorLogLoops = false; // a firmware fault: the last log entry names the first as its next
   bool startOffHook = false;
 };
 

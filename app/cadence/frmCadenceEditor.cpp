@@ -182,6 +182,7 @@ void frmCadenceEditor::LoadCadence(std::shared_ptr<clsCadence> oCadenceToLoad) {
     return;
   }
   setWindowTitle(QStringLiteral(" Cadence Editor:  ") + latin(cadence_->Name()));
+  appliedSource_ = cadence_->Source();
   rtbEditor->clearErrorLine();
   rtbEditor->setPlainText(editorText(cadence_->Source()));
   rtbEditor->moveCursor(QTextCursor::End);
@@ -206,27 +207,66 @@ bool frmCadenceEditor::CheckForChanges(clsCadence &oCadenceToCompareAgainst) {
   return true;
 }
 
-void frmCadenceEditor::ApplyChanges(bool reportErrors) {
+bool frmCadenceEditor::ApplyChanges(bool reportErrors) {
   if (!cadence_) {
-    return;
+    return true;
   }
   if (std::string script = EditorScript(); script != cadence_->Source()) {
     cadence_->SetSource(std::move(script));
   }
   if (!cadence_->IsDirty()) {
-    return;
+    return true;
   }
   // The owner may rename or drop the cadence while handling the event.
   const std::shared_ptr<clsCadence> cadence = cadence_;
   if (cadence->Compile()) {
+    appliedSource_ = cadence->Source();
     rtbEditor->clearErrorLine();
     emit EditorAccept(cadence);
     setWindowTitle(QStringLiteral(" Cadence Editor:  ") + latin(cadence->Name()));
-    return;
+    return true;
   }
   if (reportErrors) {
     ShowError();
   }
+  return false;
+}
+
+bool frmCadenceEditor::HasUnappliedEdits() const {
+  if (!cadence_) {
+    return false;
+  }
+  // A failed "Apply" has stored the text already; a new cadence that never
+  // compiled would otherwise go without a word.
+  return EditorScript() != cadence_->Source() || (cadence_->IsDirty() && cadence_->Source() != appliedSource_);
+}
+
+bool frmCadenceEditor::ResolveUnappliedEdits() {
+  if (!HasUnappliedEdits()) {
+    return true;
+  }
+  switch (messageBox_.show(MsgBoxIcon::Question, MsgBoxButtons::YesNoCancel, "Apply Cadence Changes",
+                           "Apply the changes to the cadence:  " + cadence_->Name())) {
+  case MsgBoxAnswer::Yes:
+    return ApplyChanges(true);
+  case MsgBoxAnswer::No:
+    // Back to the script as last applied, in the cadence as well when a
+    // failed "Apply" left the edits in it.
+    if (cadence_->IsDirty() && cadence_->Source() != appliedSource_) {
+      cadence_->SetSource(appliedSource_);
+    }
+    rtbEditor->clearErrorLine();
+    rtbEditor->setPlainText(editorText(appliedSource_));
+    return true;
+  default:
+    rtbEditor->setFocus();
+    return false;
+  }
+}
+
+void frmCadenceEditor::Unload() {
+  unloading_ = true;
+  close();
 }
 
 void frmCadenceEditor::ShowError() {
@@ -250,6 +290,10 @@ void frmCadenceEditor::ShowError() {
 }
 
 void frmCadenceEditor::closeEvent(QCloseEvent *event) {
+  if (!closed_ && !unloading_ && !ResolveUnappliedEdits()) {
+    event->ignore();
+    return;
+  }
   if (!closed_) {
     closed_ = true;
     emit EditorClose();

@@ -39,8 +39,21 @@ public:
   // being edited) are stored into its Source, which marks it dirty; true then.
   bool CheckForChanges(clsCadence &oCadenceToCompareAgainst);
   // "Apply": stores the edits, compiles a dirty cadence, and either raises
-  // EditorAccept or reports the error and selects its line.
-  void ApplyChanges(bool reportErrors = true);
+  // EditorAccept or reports the error and selects its line. False when the
+  // script did not compile.
+  bool ApplyChanges(bool reportErrors = true);
+
+  // The editor holds what "Apply" has not taken: text that differs from the
+  // cadence's script, or a script that failed to compile since it was loaded.
+  bool HasUnappliedEdits() const;
+  // Before the editor leaves its cadence: with unapplied edits, asks whether
+  // to apply them, discard them (back to the script last applied) or stay.
+  // True when it may go on (nothing to ask, applied, or discarded); false
+  // when the user stays or the apply failed.
+  bool ResolveUnappliedEdits();
+  // Closes without asking: the program itself closes the editor (exit, or a
+  // settings file that replaces the cadences).
+  void Unload();
 
   const std::shared_ptr<clsCadence> &Cadence() const { return cadence_; }
   // The script as it stands in the editor, in the cadence's own form (Latin-1, CR LF).
@@ -70,7 +83,10 @@ private:
 
   BigLibMessageBox &messageBox_;
   std::shared_ptr<clsCadence> cadence_;
+  // The script as last loaded or compiled by "Apply": what discarding returns to.
+  std::string appliedSource_;
   bool closed_ = false;
+  bool unloading_ = false;
 };
 
 } // namespace kv

@@ -1,8 +1,8 @@
 #include "app/cadence/frmCadenceEditor_Script.h"
 
 #include "app/cadence/CadenceScriptTokens.h"
+#include "app/utility/qtFixedFont.h"
 
-#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,9 +93,7 @@ private:
 };
 
 CadenceScriptEdit::CadenceScriptEdit(QWidget *parent) : QPlainTextEdit(parent) {
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setStyleHint(QFont::Monospace);
-  setFont(mono);
+  setFont(fixedWidthFont());
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
   setUndoRedoEnabled(true);

@@ -2,11 +2,11 @@
 // entry, at most 500 lines; freeze, resume and copy.
 #include "app/diagnostics/frmDebug.h"
 #include "app/diagnostics/frmDebug_Controls.h"
+#include "app/utility/qtFixedFont.h"
 
 #include "controls/controls2/kvListBox.h"
 
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGuiApplication>
 
 namespace kv {
@@ -27,7 +27,7 @@ void frmDebug::buildCommunication(QGroupBox *frame) {
   connect(cmdCopy_, &QPushButton::clicked, this, &frmDebug::cmdCopy_Click);
 
   lstLog_ = named(new kvListBox(frame), QStringLiteral("lstLog"), QStringLiteral("Communication log"));
-  lstLog_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  lstLog_->setFont(fixedWidthFont());
   place(lstLog_, kInset, kFrameTop + kRowHeight + 8, 400, 200);
 }
 

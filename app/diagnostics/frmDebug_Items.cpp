@@ -4,9 +4,9 @@
 #include "app/diagnostics/frmDebug.h"
 #include "app/diagnostics/frmDebug_Controls.h"
 #include "app/registers/modApiRingGenerator.h"
+#include "app/utility/qtFixedFont.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QListWidget>
 
 #include <algorithm>
@@ -43,7 +43,7 @@ void frmDebug::buildItems(QGroupBox *frame) {
 
   lstItems_ = named(new QListWidget(frame), QStringLiteral("lstItems"), QStringLiteral("Device items"));
   // The item lines are columns of blanks-padded text.
-  lstItems_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  lstItems_->setFont(fixedWidthFont());
   place(lstItems_, kInset, kFrameTop + kRowHeight + 8, 400, 200);
   // A click on the selected line takes its value again, as a new selection does.
   connect(lstItems_, &QListWidget::itemClicked, this, &frmDebug::lstItems_Click);

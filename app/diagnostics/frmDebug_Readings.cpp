@@ -7,9 +7,9 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtFixedFont.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -205,7 +205,7 @@ void frmDebug::buildCaptures(QGroupBox *frame) {
   txtCapData_ = named(new QPlainTextEdit(frame), QStringLiteral("txtCapData"), QStringLiteral("Capture data"));
   txtCapData_->setReadOnly(true);
   txtCapData_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  txtCapData_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  txtCapData_->setFont(fixedWidthFont());
   place(txtCapData_, kInset, rowY(4) + 4, 400, 200);
 }
 

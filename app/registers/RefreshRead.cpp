@@ -8,28 +8,16 @@ namespace kv {
 
 namespace {
 
-void readDeviceErrorLog(ApiSystem &api, std::int32_t DeviceID, std::vector<DeviceErrorEntryRead> &entries) {
+void readDeviceErrorLog(ApiSystem &api, std::int32_t DeviceID, ConnectionStatusRead &s) {
   std::int32_t count = 0, second = 0;
   if (GetDeviceErrorCount(api, DeviceID, count, second) != 0) {
     return;
   }
   if (count > 0) {
-    std::int32_t index = -1;
-    for (;;) {
-      DeviceErrorEntryRead entry;
-      std::int32_t next = 0;
-      entry.entryClass = index;
-      if (ReadDeviceErrorEntry(api, DeviceID, entry.entryClass, entry.flags, entry.code, entry.count, entry.timeMs,
-                               next, entry.message) != 0) {
-        break;
-      }
-      if (entry.entryClass >= 0) {
-        entries.push_back(std::move(entry));
-      }
-      index = next;
-      if (index < 0) {
-        break;
-      }
+    DeviceErrorLogWalk walk = ReadDeviceErrorLog(api, DeviceID, count);
+    s.deviceErrors = std::move(walk.Entries);
+    if (walk.Cut) {
+      s.deviceErrorLogCut = DeviceErrorLogCutDetail(walk, count);
     }
   }
   ClearDeviceErrors(api, DeviceID);
@@ -47,7 +35,7 @@ ConnectionStatusRead ReadConnectionStatus(ApiSystem &api, std::int32_t DeviceID,
     s.errors.push_back(std::move(e));
   }
   if (readDeviceErrors) {
-    readDeviceErrorLog(api, DeviceID, s.deviceErrors);
+    readDeviceErrorLog(api, DeviceID, s);
   }
   api.GetConnectionInfo(DeviceID, s.connected, s.portName, s.portSettings);
   if (const PortRecord *rec = api.transport().record(DeviceID);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/protocol/DeviceResponse.h"
+#include "app/registers/DeviceErrorLog.h"
 #include "app/protocol/ParameterList.h"
 
 #include <cstdint>
@@ -21,20 +22,13 @@ struct QueuedErrorRead {
   std::string detail;
 };
 
-struct DeviceErrorEntryRead {
-  std::int32_t entryClass = 0;
-  std::int32_t flags = 0;
-  std::int32_t code = 0;
-  std::int32_t count = 0;
-  std::int32_t timeMs = 0;
-  std::string message;
-};
-
 struct ConnectionStatusRead {
   // Oldest first; drained from the connection's queue.
   std::vector<QueuedErrorRead> errors;
-  // The internal-error log, when it was due to be read.
-  std::vector<DeviceErrorEntryRead> deviceErrors;
+  // The internal-error log, when it was due to be read; when the walk was
+  // cut, why (empty otherwise).
+  std::vector<DeviceErrorLogEntry> deviceErrors;
+  std::string deviceErrorLogCut;
   bool connected = false;
   std::string portName;
   std::string portSettings;

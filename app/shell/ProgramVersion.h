@@ -8,4 +8,8 @@ namespace kv {
 // "major.minor.revision".
 std::string ProgramVersionText();
 
+// The program's licence as an SPDX identifier (the About box, the AppStream
+// metainfo and the Debian copyright file name the same one).
+inline constexpr const char *kProgramLicense = "GPL-3.0-or-later";
+
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "app/cadence/CadenceLibrary.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
+#include "app/shell/cls_KvHelp.h"
 #include "app/utility/FileDialogControl.h"
 #include "app/utility/qtControlNames.h"
 #include "app/shell/frmSplash.h"
@@ -81,7 +82,7 @@ void frmMain::Form_Load() {
     BindPanels();
   }
   // 9.
-  FillHelpMenu();
+  kv::FillHelpMenu(appInfo_.HelpCatalogue, mnuHelpDocument);
   // Centred on the screen.
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     resize(QSize(1100, 760).boundedTo(screen->availableGeometry().size()));

@@ -256,14 +256,12 @@ private:
 
   // menus (frmMain_Menus.cpp)
   void BuildMenus();
-  void FillHelpMenu();
   void ShowAbout();
   void ShowTechSupport();
   void CheckForUpdates();
   void OpenDebugWindow();
   void DebugWindowDeviceChanged();
   void AddViewMenuExtras(QMenu *view);
-  void ShowHelpDocument(const QString &title);
   void OpenSettingsFile();
   void SaveSettingsFile();
   void InitSettingsFiles();

@@ -59,6 +59,13 @@ void frmMain::UpdateCadenceButtons(int selectedEntry) {
 
 void frmMain::NewCadence() {
   EnsureCadenceList();
+  // Edits applied now may take the free slot: the new cadence's slot is
+  // chosen afterwards.
+  if (frmCadenceEditor *editor = cadenceList_->editor; editor != nullptr && !editor->ResolveUnappliedEdits()) {
+    editor->raise();
+    editor->activateWindow();
+    return;
+  }
   OpenCadenceEditor(cadenceList_->library.NewCadence());
 }
 
@@ -98,6 +105,11 @@ void frmMain::OpenCadenceEditor(const std::shared_ptr<clsCadence> &cadence) {
   } else {
     state.editor->raise();
     state.editor->activateWindow();
+    // Opening the cadence already in the editor keeps what is being typed;
+    // another one first asks what becomes of unapplied edits.
+    if (state.editor->Cadence() == cadence || !state.editor->ResolveUnappliedEdits()) {
+      return;
+    }
   }
   state.editor->LoadCadence(cadence);
 }
@@ -126,7 +138,7 @@ void frmMain::EditorClose() {
 
 void frmMain::CloseCadenceEditor() {
   if (cadenceList_ && cadenceList_->editor != nullptr) {
-    cadenceList_->editor->close();
+    cadenceList_->editor->Unload();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "app/shell/frmMain.h"
 
 #include "app/panels/clsMeasurements.h"
+#include "app/registers/ProductIdentifier.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/PortDescriptions.h"
 #include "app/shell/frmSplash.h"
@@ -95,8 +96,7 @@ void frmMain::ConnectToPort(const std::string &portText) {
     PrintDeviceInfoLine(latin(deviceInfo_.Description), QString());
     PrintDeviceInfoLine(QString(), QString());
     PrintDeviceInfoLine("Serial Number:", latin(deviceInfo_.SerialNumber));
-    PrintDeviceInfoLine("Product Identifier:",
-                        QString::number(static_cast<std::uint32_t>(deviceInfo_.ProductIdentifier), 16).toUpper());
+    PrintDeviceInfoLine("Product Identifier:", latin(ProductIdentifierText(deviceInfo_.ProductIdentifier)));
     PrintDeviceInfoLine("Unit Identifier:", latin(deviceInfo_.UnitIdentifier));
     PrintDeviceInfoLine("Comm/Sys Version:", latin(deviceInfo_.CommSysVersion));
     PrintDeviceInfoLine("Firmware Version:", latin(deviceInfo_.FirmwareVersion));

@@ -1,7 +1,7 @@
 // The editing protocol of the main window's controls and the routing of each
-// commit to its panel: boxes commit on Enter or on losing the focus while
-// marked "F", lists on every change of selection, buttons and check boxes on
-// click.
+// commit to its panel: boxes commit on Enter or when the user leaves a box
+// marked "F" for another control, lists on every change of selection, buttons
+// and check boxes on click.
 #include "app/shell/frmMain.h"
 
 #include "app/panels/clsCapture.h"
@@ -10,16 +10,27 @@
 #include "app/panels/clsLineState.h"
 #include "app/panels/clsMeasurements.h"
 #include "app/panels/clsTerminals.h"
+#include "app/utility/SettingBoxTyping.h"
 #include "controls/controls2/kvTabStrip.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace kv {
 
 namespace {
 
 const QColor kEditedBackground(160, 160, 224);
+
+// The focus goes to another application, or to a menu or pop-up of this one
+// (the box's own context menu included): the user has not left the box for
+// another control, and a half-typed value ("2" on the way to "25") must not
+// be sent. The box commits when the focus has come back and then leaves.
+bool isPassingFocusLoss(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
 
 void setBoxBackground(SettingBox *box, const QColor &colour) {
   QPalette pal = box->palette();
@@ -36,6 +47,15 @@ void frmMain::ConnectEditing() {
     connect(box, &QLineEdit::textChanged, this, [this, i] {
       if (!updating_) {
         MarkBoxEdited(i);
+      }
+    });
+    // Text pasted or dropped by the user is held to the rule of typed keys.
+    connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+      const QString kept = QString::fromLatin1(settingBoxTyping(text.toLatin1().toStdString()));
+      if (kept != text) {
+        const int cursor = box->cursorPosition() - static_cast<int>(text.size() - kept.size());
+        box->setText(kept);
+        box->setCursorPosition(std::max(0, cursor));
       }
     });
   }
@@ -213,8 +233,7 @@ bool frmMain::FilterBoxKey(int index, QKeyEvent *event) {
   if (ascii == 0 || ascii == 9) {
     return false;
   }
-  const bool allowed = (ascii >= '0' && ascii <= '9') || ascii == '.' || ascii == ',' || ascii == '-' || ascii == 8;
-  return !allowed;
+  return !isSettingBoxKey(ascii);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
@@ -231,11 +250,14 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
       return FilterBoxKey(i, static_cast<QKeyEvent *>(event));
     case QEvent::FocusIn:
       MarkBoxEdited(i);
-      // Select the whole text once the line edit has taken the focus itself.
-      QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+      // Select the whole text once the line edit has taken the focus itself;
+      // coming back from another window or a menu, the user goes on where they were.
+      if (!isPassingFocusLoss(static_cast<QFocusEvent *>(event)->reason())) {
+        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+      }
       break;
     case QEvent::FocusOut:
-      if (box->IsBeingEdited()) {
+      if (box->IsBeingEdited() && !isPassingFocusLoss(static_cast<QFocusEvent *>(event)->reason())) {
         CommitBox(i);
       }
       break;

@@ -5,6 +5,7 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
+#include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmSysTechSupport.h"
 #include "controls/controls2/kvListBox.h"
@@ -97,7 +98,7 @@ void frmMain::BuildMenus() {
     doc->setObjectName(QString("mnuHelpDocument_%1").arg(i));
     doc->setVisible(false);
     doc->setEnabled(false);
-    connect(doc, &QAction::triggered, this, [this, doc] { ShowHelpDocument(doc->text()); });
+    connect(doc, &QAction::triggered, this, [this, doc] { ShowHelpMenuEntry(appInfo_.HelpCatalogue, doc); });
     mnuHelpDocument[static_cast<std::size_t>(i)] = doc;
   }
   help->addSeparator();

@@ -218,16 +218,21 @@ bool frmMain::ShowConnectionStatus(const ConnectionStatusRead &read, bool force)
                 QString::fromLatin1(e.detail.c_str()).replace("\r\n", "\n"));
   }
   // The instrument's internal-error log.
-  for (const DeviceErrorEntryRead &e : read.deviceErrors) {
+  for (const DeviceErrorLogEntry &e : read.deviceErrors) {
     ++errorCount_;
     AppendError(QString("%1:  Internal device error.").arg(errorCount_),
                 QString("Class:  %1,  Flags:  x%2,  Code:  %3,  Count:  %4,  Time(s):  %5,  Message:  %6")
-                    .arg(e.entryClass)
-                    .arg(QString::number(static_cast<std::uint32_t>(e.flags), 16).toUpper())
-                    .arg(e.code)
-                    .arg(e.count)
-                    .arg(QString::fromStdString(displayNumberText(e.timeMs / 1000.0, 3)))
-                    .arg(QString::fromLatin1(e.message.c_str())));
+                    .arg(e.Class)
+                    .arg(QString::number(static_cast<std::uint32_t>(e.Flags), 16).toUpper())
+                    .arg(e.Code)
+                    .arg(e.Count)
+                    .arg(QString::fromStdString(displayNumberText(e.TimeMs / 1000.0, 3)))
+                    .arg(QString::fromLatin1(e.Message.c_str())));
+  }
+  if (!read.deviceErrorLogCut.empty()) {
+    ++errorCount_;
+    AppendError(QString("%1:  Internal device error log cut.").arg(errorCount_),
+                QString::fromLatin1(read.deviceErrorLogCut.c_str()));
   }
 
   deviceInfo_.Connected = read.connected;

@@ -49,23 +49,6 @@ void frmMain::CloseSecondaryWindows() {
   }
 }
 
-void frmMain::FillHelpMenu() {
-  cls_KvHelp *help = appInfo_.HelpCatalogue;
-  const int count = help ? std::min(help->DocCount(), 3) : 0;
-  for (int i = 0; i < count; ++i) {
-    QAction *entry = mnuHelpDocument[static_cast<std::size_t>(i)];
-    entry->setText(QString::fromLatin1(help->DocTitle(i).c_str()));
-    entry->setVisible(true);
-    entry->setEnabled(true);
-  }
-}
-
-void frmMain::ShowHelpDocument(const QString &title) {
-  if (cls_KvHelp *help = appInfo_.HelpCatalogue) {
-    help->A_ShowDocument({}, {}, title.toLatin1().toStdString());
-  }
-}
-
 void frmMain::ShutdownHelp() {
   if (cls_KvHelp *help = appInfo_.HelpCatalogue) {
     help->A_ShutDown();

@@ -90,6 +90,11 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   sub->setWordWrap(true);
   sub->installEventFilter(this);
   titles->addWidget(sub);
+  auto *licence = faceLabel(this);
+  licence->setText(QStringLiteral("License: ") + QLatin1String(kProgramLicense));
+  nameControl(licence, "labLicense", licence->Text());
+  licence->installEventFilter(this);
+  titles->addWidget(licence);
   top->addLayout(titles, 1);
   outer->addLayout(top);
 

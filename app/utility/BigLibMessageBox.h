@@ -8,7 +8,7 @@
 namespace kv {
 
 enum class MsgBoxIcon { None, Information, Warning, Critical, Question };
-enum class MsgBoxButtons { Ok, OkCancel, YesNo };
+enum class MsgBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgBoxAnswer { Ok, Cancel, Yes, No };
 
 class BigLibMessageBox {

@@ -65,6 +65,11 @@ MsgBoxAnswer QtBigLibMessageBox::show(MsgBoxIcon icon, MsgBoxButtons buttons, co
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     break;
+  case MsgBoxButtons::YesNoCancel:
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    break;
   }
   const int result = box.exec();
   switch (result) {
@@ -78,9 +83,17 @@ MsgBoxAnswer QtBigLibMessageBox::show(MsgBoxIcon icon, MsgBoxButtons buttons, co
     return MsgBoxAnswer::Ok;
   default:
     // Closed without a button: the answer that lets the program go on.
-    return buttons == MsgBoxButtons::YesNo      ? MsgBoxAnswer::Yes
-           : buttons == MsgBoxButtons::OkCancel ? MsgBoxAnswer::Cancel
-                                                : MsgBoxAnswer::Ok;
+    // With a Cancel button that is Cancel, which leaves everything as it was.
+    switch (buttons) {
+    case MsgBoxButtons::YesNo:
+      return MsgBoxAnswer::Yes;
+    case MsgBoxButtons::OkCancel:
+    case MsgBoxButtons::YesNoCancel:
+      return MsgBoxAnswer::Cancel;
+    case MsgBoxButtons::Ok:
+      break;
+    }
+    return MsgBoxAnswer::Ok;
   }
 }
 

@@ -90,7 +90,10 @@ TEST(CadenceList, ClosingTheEditorOfANewCadenceLeavesTheLibraryAlone) {
   kv::frmCadenceEditor *editor = w.cadenceEditor();
   ASSERT_NE(editor, nullptr);
   editor->rtbEditor->appendPlainText("ON 100");
+  // The user chose to discard the unapplied line.
+  f.boxes.answer = kv::MsgBoxAnswer::No;
   editor->close();
+  EXPECT_EQ(f.boxes.shown.size(), 1u);
   EXPECT_EQ(w.cadenceEditor(), nullptr);
   EXPECT_EQ(entries(w.cmbSettings[4]), (QStringList{"Continuous", "Double Ringing", "Single Burst", "Single Ringing"}));
   EXPECT_EQ(w.cadenceLibrary().Cadence(4), nullptr);
@@ -219,6 +222,162 @@ TEST(CadenceList, TheEditorOpensWhereItWasLastClosed) {
   editor->close();
   EXPECT_EQ(w.windowPosition(1)->Width, 2000);
   EXPECT_EQ(w.windowPosition(1)->Height, 1000);
+}
+
+enum class Leave { EditAnother, New, Close };
+enum class Outcome { Applied, Discarded, Stayed };
+
+struct LeaveCase {
+  const char *what;
+  Leave leave;
+  kv::MsgBoxAnswer answer;
+  Outcome outcome;
+};
+
+// What the user does while the editor holds an unapplied new cadence.
+void leaveEditor(kv::frmMain &w, Leave leave) {
+  kv::kvComboBox *list = w.cmbSettings[4];
+  switch (leave) {
+  case Leave::EditAnother:
+    list->setListIndex(entryOf(list, "Single Burst"));
+    QTest::mouseClick(w.butRG[3], Qt::LeftButton);
+    break;
+  case Leave::New:
+    QTest::mouseClick(w.butRG[2], Qt::LeftButton);
+    break;
+  case Leave::Close:
+    QTest::mouseClick(w.cadenceEditor()->cmdClose, Qt::LeftButton);
+    break;
+  }
+}
+
+TEST(CadenceList, LeavingUnappliedEditsAsksToApplyDiscardOrStay) {
+  using kv::MsgBoxAnswer;
+  const LeaveCase cases[] = {
+      {"Edit... on another, apply", Leave::EditAnother, MsgBoxAnswer::Yes, Outcome::Applied},
+      {"Edit... on another, discard", Leave::EditAnother, MsgBoxAnswer::No, Outcome::Discarded},
+      {"Edit... on another, cancel", Leave::EditAnother, MsgBoxAnswer::Cancel, Outcome::Stayed},
+      {"New..., apply", Leave::New, MsgBoxAnswer::Yes, Outcome::Applied},
+      {"New..., discard", Leave::New, MsgBoxAnswer::No, Outcome::Discarded},
+      {"New..., cancel", Leave::New, MsgBoxAnswer::Cancel, Outcome::Stayed},
+      {"Close, apply", Leave::Close, MsgBoxAnswer::Yes, Outcome::Applied},
+      {"Close, discard", Leave::Close, MsgBoxAnswer::No, Outcome::Discarded},
+      {"Close, cancel", Leave::Close, MsgBoxAnswer::Cancel, Outcome::Stayed},
+  };
+  for (const LeaveCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    MainWindowFixture f;
+    kv::frmMain &w = f.start();
+    w.show();
+    kv::kvComboBox *list = w.cmbSettings[4];
+    QTest::mouseClick(w.butRG[2], Qt::LeftButton);
+    kv::frmCadenceEditor *editor = w.cadenceEditor();
+    ASSERT_NE(editor, nullptr);
+    const int newSlot = editor->Cadence()->IDnum();
+    editor->rtbEditor->setPlainText("Name Alpha\nON 500 OFF 500");
+
+    f.boxes.answer = c.answer;
+    leaveEditor(w, c.leave);
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].title, "Apply Cadence Changes");
+    EXPECT_EQ(f.boxes.shown[0].text, "Apply the changes to the cadence:  NewCadence");
+    EXPECT_EQ(entries(list).contains("Alpha"), c.outcome == Outcome::Applied);
+
+    if (c.outcome == Outcome::Stayed) {
+      ASSERT_EQ(w.cadenceEditor(), editor);
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_EQ(editor->windowTitle(), " Cadence Editor:  NewCadence");
+      EXPECT_EQ(editor->rtbEditor->toPlainText(), "Name Alpha\nON 500 OFF 500");
+      continue;
+    }
+    switch (c.leave) {
+    case Leave::EditAnother:
+      ASSERT_EQ(w.cadenceEditor(), editor);
+      EXPECT_EQ(editor->windowTitle(), " Cadence Editor:  Single Burst");
+      break;
+    case Leave::New:
+      ASSERT_EQ(w.cadenceEditor(), editor);
+      EXPECT_EQ(editor->rtbEditor->toPlainText(), "Name NewCadence\n");
+      // The applied cadence keeps its slot; the next new one takes another.
+      if (c.outcome == Outcome::Applied) {
+        EXPECT_NE(editor->Cadence()->IDnum(), newSlot);
+      }
+      break;
+    case Leave::Close:
+      EXPECT_EQ(w.cadenceEditor(), nullptr);
+      break;
+    }
+    // Nothing more is asked once the question is answered.
+    EXPECT_EQ(f.boxes.shown.size(), 1u);
+  }
+}
+
+TEST(CadenceList, NothingIsAskedWithoutUnappliedEditsOrWhenTheSameCadenceIsOpenedAgain) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.start();
+  w.show();
+  kv::kvComboBox *list = w.cmbSettings[4];
+  list->setListIndex(entryOf(list, "Single Burst"));
+  QTest::mouseClick(w.butRG[3], Qt::LeftButton);
+  kv::frmCadenceEditor *editor = w.cadenceEditor();
+  ASSERT_NE(editor, nullptr);
+  QTest::mouseClick(w.butRG[2], Qt::LeftButton);
+  EXPECT_EQ(editor->windowTitle(), " Cadence Editor:  NewCadence");
+  list->setListIndex(entryOf(list, "Single Burst"));
+  QTest::mouseClick(w.butRG[3], Qt::LeftButton);
+  EXPECT_TRUE(f.boxes.shown.empty());
+
+  // "Edit..." on the cadence being edited keeps what is typed.
+  editor->rtbEditor->setPlainText("Name Single Burst\nON 1500 OFF");
+  QTest::mouseClick(w.butRG[3], Qt::LeftButton);
+  EXPECT_TRUE(f.boxes.shown.empty());
+  EXPECT_EQ(editor->rtbEditor->toPlainText(), "Name Single Burst\nON 1500 OFF");
+
+  // The program closing the editor (exit, a settings file loaded) asks nothing.
+  w.CloseCadenceEditor();
+  EXPECT_EQ(w.cadenceEditor(), nullptr);
+  EXPECT_TRUE(f.boxes.shown.empty());
+}
+
+TEST(CadenceList, AnEditThatFailedToApplyIsAskedForAndStaysWhenApplyingFailsAgain) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  w.show();
+  ASSERT_NE(w.DeviceID(), 0);
+  kv::kvComboBox *list = w.cmbSettings[4];
+  list->setListIndex(entryOf(list, "Single Burst"));
+  f.settle();
+  const std::string burst = sequencerText(*f.sims[1]);
+  QTest::mouseClick(w.butRG[3], Qt::LeftButton);
+  kv::frmCadenceEditor *editor = w.cadenceEditor();
+  ASSERT_NE(editor, nullptr);
+  const std::shared_ptr<kv::clsCadence> cadence = editor->Cadence();
+  const std::string applied = cadence->Source();
+  editor->rtbEditor->setPlainText("Name Single Burst\nON 2000 Bzz");
+  QTest::mouseClick(editor->cmdCheck, Qt::LeftButton);
+  ASSERT_EQ(f.boxes.shown.size(), 1u);
+
+  // Applying fails again: the error is shown and the editor stays.
+  f.boxes.answer = kv::MsgBoxAnswer::Yes;
+  QTest::mouseClick(editor->cmdClose, Qt::LeftButton);
+  ASSERT_EQ(f.boxes.shown.size(), 3u);
+  EXPECT_EQ(f.boxes.shown[1].title, "Apply Cadence Changes");
+  EXPECT_EQ(f.boxes.shown[2].title, "Error in Cadence Script");
+  ASSERT_EQ(w.cadenceEditor(), editor);
+
+  // Discarding goes back to the script last applied, which is what the
+  // cadence transfers from then on.
+  f.boxes.answer = kv::MsgBoxAnswer::No;
+  QTest::mouseClick(editor->cmdClose, Qt::LeftButton);
+  ASSERT_EQ(f.boxes.shown.size(), 4u);
+  EXPECT_EQ(w.cadenceEditor(), nullptr);
+  EXPECT_EQ(cadence->Source(), applied);
+  f.newCommands(1);
+  w.UpdateCadenceButtons(list->ListIndex());
+  EXPECT_EQ(f.boxes.shown.size(), 4u);
+  f.settle();
+  EXPECT_EQ(sequencerText(*f.sims[1]), burst);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvListBox.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -289,7 +291,13 @@ TEST(CadenceEditor, TheLayoutKeepsItsMarginsAtEverySize) {
 TEST(CadenceEditor, TheScriptBoxIsMonospacedColouredAndUndoable) {
   Editor e;
   kv::CadenceScriptEdit *box = e.window.rtbEditor;
-  EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+  // What the user sees: every character takes one column. Fontconfig's own
+  // fixed-pitch flag is not asked, as it calls some such fonts proportional.
+  const QFontMetricsF metrics(box->font(), box->viewport());
+  const qreal column = metrics.horizontalAdvance(QLatin1Char('0'));
+  EXPECT_GT(column, 0);
+  EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), column) << QFontInfo(box->font()).family().toStdString();
+  EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('W')), column) << QFontInfo(box->font()).family().toStdString();
   e.window.LoadCadence(cadence(1, "Colours", "ON 500 ; wait\r\nF = 20", true));
   QApplication::processEvents();
   const auto colourAt = [box](int line, int column) {

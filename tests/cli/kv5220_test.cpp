@@ -82,7 +82,8 @@ TEST(Kv5220Identify, ReadsTheSimulatedInstrument) {
   const ToolRun text = runTool({"--simulate", "identify"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_THAT(text.out, HasSubstr("Serial number:       SIM-000001\n"));
-  EXPECT_THAT(text.out, HasSubstr("Product identifier:  5220\n"));
+  // As the Connection page shows it: the simulated 5220 is 0x1464.
+  EXPECT_THAT(text.out, HasSubstr("Product identifier:  1464\n"));
   EXPECT_THAT(text.out, HasSubstr("Unit identifier:     4B56353232300001\n"));
   EXPECT_THAT(text.out, HasSubstr("Birth date:          2024-03-15\n"));
 
@@ -91,7 +92,8 @@ TEST(Kv5220Identify, ReadsTheSimulatedInstrument) {
   ASSERT_EQ(json.status, 0) << json.err;
   ASSERT_EQ(linesOf(json.out).size(), 1u);
   EXPECT_EQ(field(json.out, "serial_number"), "\"SIM-000001\"");
-  EXPECT_EQ(field(json.out, "product_id"), "5220");
+  EXPECT_EQ(field(json.out, "product_identifier"), "\"1464\"");
+  EXPECT_EQ(field(json.out, "product_id"), "<missing product_id>");
   EXPECT_EQ(field(json.out, "firmware_version"), "\"2.1.3\"");
   EXPECT_EQ(field(json.out, "calibration_date"), "\"2026-06-01\"");
   EXPECT_THAT(field(json.out, "device"), StartsWith("\"/dev/pts/"));

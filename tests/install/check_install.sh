@@ -22,15 +22,19 @@ unset LD_LIBRARY_PATH
 
 case "$what" in
 programs)
-  for f in bin/Kv5220Ctl bin/kv5220 bin/kv5220-sim lib/kv5220ctl/libkvControls.so \
-           lib/kv5220ctl/libkvControls2.so lib/kv5220ctl/libkvLevelMtr.so \
-           share/kv5220ctl/Help/README.txt share/kv5220ctl/Firmware/README.txt; do
+  # The private libraries: below the multiarch folder where the platform has one.
+  libdir=$(cd "$stage" && ls -d lib/*/kv5220ctl lib/kv5220ctl 2>/dev/null | head -1)
+  [ -n "$libdir" ] || bad "no private library folder (lib/<multiarch>/kv5220ctl or lib/kv5220ctl)"
+  for f in bin/Kv5220Ctl bin/kv5220 bin/kv5220-sim "$libdir/libkvControls.so" \
+           "$libdir/libkvControls2.so" "$libdir/libkvLevelMtr.so" \
+           share/kv5220ctl/Help/README.txt share/kv5220ctl/Firmware/README.txt \
+           share/doc/kv5220ctl/copyright; do
     [ -e "$stage/$f" ] || bad "$f is not installed"
   done
   # The libraries are found through the programs' own relative search path,
   # never the build folder: the staging folder still works once moved.
   if command -v readelf >/dev/null; then
-    for f in "$stage"/bin/Kv5220Ctl "$stage"/bin/kv5220 "$stage"/bin/kv5220-sim "$stage"/lib/kv5220ctl/*.so; do
+    for f in "$stage"/bin/Kv5220Ctl "$stage"/bin/kv5220 "$stage"/bin/kv5220-sim "$stage/$libdir"/*.so; do
       rp=$(readelf -d "$f" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
       case "$rp" in *'$ORIGIN'*|'') ;; *) bad "$f searches $rp" ;; esac
       case "$rp" in *"$PWD"*|*/build*) bad "$f searches the build folder: $rp" ;; esac
@@ -86,6 +90,7 @@ appstream)
   grep -q "<release version=\"$version\"" "$meta" || bad "the metainfo's release is not $version"
   grep -q '<screenshot' "$meta" || bad "the metainfo has no screenshot"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$meta" || bad "no launchable"
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$meta" || bad "the metainfo does not name the licence"
   need appstreamcli
   appstreamcli validate --no-net "$meta" || bad "appstreamcli refuses the metainfo"
   ;;

@@ -124,6 +124,19 @@ public:
     return *window;
   }
 
+  // Started, shown and active, as the user has the window in front of them.
+  kv::frmMain &startShown() {
+    kv::frmMain &w = start();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return w;
+  }
+  // Gives a control the focus and lets it handle the events that follow.
+  static void focus(QWidget *control) {
+    control->setFocus();
+    QApplication::processEvents();
+  }
+
   void tick(int count = 1) {
     for (int i = 0; i < count; ++i) {
       settle();

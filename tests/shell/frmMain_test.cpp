@@ -4,9 +4,16 @@
 #include "shell/MainWindowFixture.h"
 
 #include "app/registers/modApiRingGenerator.h"
+#include "app/shell/ProgramVersion.h"
+#include "app/shell/cls_KvHelp.h"
+#include "app/shell/frmSplash.h"
+#include "controls/controls1/kvLabel.h"
 #include "controls/controls2/kvListBox.h"
 #include "controls/controls2/kvTabStrip.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -56,7 +63,8 @@ TEST(frmMainStartup, WithOnePortItConnectsAndShowsTheInstrument) {
   EXPECT_EQ(lines[0].toStdString(), w.deviceInfo().Description);
   EXPECT_EQ(lines[1], "");
   EXPECT_TRUE(lines[2].startsWith("Serial Number:\t"));
-  EXPECT_TRUE(lines[3].startsWith("Product Identifier:\t"));
+  // The simulated instrument's 5220, as the command-line tool shows it too.
+  EXPECT_EQ(lines[3], "Product Identifier:\t1464");
   EXPECT_TRUE(lines[4].startsWith("Unit Identifier:\t"));
   EXPECT_EQ(lines[4].section('\t', 1).size(), 16);
   EXPECT_TRUE(lines[8].startsWith("Birthdate:\t"));
@@ -173,6 +181,25 @@ TEST(frmMainRefresh, AnInternalErrorLogEntryIsListedAtThePoll) {
   EXPECT_TRUE(contains(f.commands(1), "#7(1)"));
 }
 
+TEST(frmMainRefresh, ALoopingInternalErrorLogIsCutAndSaidSo) {
+  MainWindowFixture f;
+  kvsim::SimulatorOptions options;
+  options.instrument.errorLogLoops = true;
+  kvsim::Simulator &sim = f.addInstrument(1, options);
+  kv::frmMain &w = f.start();
+  sim.raiseSystemError(2, 26, 77, "Supply dip");
+  sim.raiseSystemError(3, 1, 78, "Relay stuck");
+  f.tick(25);
+  const QString text = w.rtbErrors->toPlainText();
+  // Each entry once, then the cut, and the log is cleared as usual.
+  EXPECT_EQ(text.count(":  Internal device error."), 2) << text.toStdString();
+  EXPECT_EQ(text.count("Message:  Supply dip"), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains("3:  Internal device error log cut.")) << text.toStdString();
+  EXPECT_TRUE(text.contains("the entries went on past the 2 the instrument counted")) << text.toStdString();
+  EXPECT_TRUE(contains(f.commands(1), "#7(1)"));
+  EXPECT_EQ(w.ErrorCount(), 3);
+}
+
 TEST(frmMainRefresh, TheCycleRunsSlotsOneToFourThenZero) {
   MainWindowFixture f;
   f.addInstrument(1);
@@ -220,6 +247,74 @@ TEST(frmMainEditing, BoxesTakeOnlyNumberKeysAndCommitOnEnter) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(box->Tag(), "");
   EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+// Generator commands sent since the last call: the frequency register's SETs.
+std::vector<std::string> frequencySets(MainWindowFixture &f) {
+  std::vector<std::string> sets;
+  for (const std::string &c : f.newCommands(1)) {
+    if (c.rfind(">21=", 0) == 0) {
+      sets.push_back(c);
+    }
+  }
+  return sets;
+}
+
+TEST(frmMainEditing, OnlyLeavingTheBoxForAnotherControlCommits) {
+  MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.startShown();
+  f.tick(5); // the generator's settings are read once
+  kv::SettingBox *box = w.txtSetting[0];
+  MainWindowFixture::focus(box);
+  QTest::keyClicks(box, "2");
+  f.newCommands(1);
+
+  // Another application, a context menu, a message box: "2" on the way to
+  // "25" stays in the box, still being edited.
+  for (const Qt::FocusReason passing : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+    QFocusEvent out(QEvent::FocusOut, passing);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(box->Tag(), "F") << passing;
+    QFocusEvent in(QEvent::FocusIn, passing);
+    QApplication::sendEvent(box, &in);
+    QApplication::processEvents();
+    EXPECT_EQ(box->text(), "2") << "the text stays unselected, the caret where it was";
+    EXPECT_FALSE(box->hasSelectedText());
+  }
+  EXPECT_EQ(frequencySets(f), std::vector<std::string>{});
+
+  QTest::keyClicks(box, "5");
+  EXPECT_EQ(box->text(), "25");
+  // Leaving the box for another control of the program commits.
+  for (const Qt::FocusReason leaving : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason,
+                                        Qt::ShortcutFocusReason, Qt::OtherFocusReason}) {
+    box->clear();
+    box->setText("25");
+    ASSERT_EQ(box->Tag(), "F");
+    QFocusEvent out(QEvent::FocusOut, leaving);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(box->Tag(), "") << leaving;
+    EXPECT_EQ(frequencySets(f), std::vector<std::string>{">21=25"}) << leaving;
+  }
+}
+
+TEST(frmMainEditing, PastedTextKeepsOnlyWhatTheKeysWouldTake) {
+  MainWindowFixture f;
+  kv::frmMain &w = f.startShown();
+  kv::SettingBox *box = w.txtSetting[0];
+  MainWindowFixture::focus(box);
+  struct Case {
+    const char *pasted;
+    const char *kept;
+  };
+  for (const Case &c : {Case{"25 Hz", "25"}, Case{"-1,5e3\t", "-1,53"}, Case{"abc", ""}, Case{"12345678901", "12345678"}}) {
+    box->clear();
+    QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    box->paste(); // what the context menu's "Paste" does
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.kept)) << c.pasted;
+    EXPECT_EQ(box->Tag(), "F");
+  }
 }
 
 TEST(frmMainEditing, ProgramWritesWhileUpdatingDoNotMarkABox) {
@@ -312,6 +407,62 @@ TEST(frmMainMenus, MenusCarryTheirCaptionsAndShortcuts) {
   for (QAction *doc : w.mnuHelpDocument) {
     EXPECT_FALSE(doc->isVisible());
   }
+}
+
+// Opens nothing; keeps what the catalogue asked for.
+class RecordingHelpViewer : public kv::HelpViewer {
+public:
+  explicit RecordingHelpViewer(std::vector<QString> &opened) : opened_(opened) {}
+  void SetTitle(const QString &) override {}
+  bool OpenUrl(const QUrl &url) override {
+    opened_.push_back(url.toLocalFile());
+    return true;
+  }
+  void Close() override {}
+
+private:
+  std::vector<QString> &opened_;
+};
+
+TEST(frmMainMenus, TheHelpMenuShowsEachManualsTitleAsWrittenAndOpensThatManual) {
+  MainWindowFixture f;
+  const QString folder = f.dir.filePath("Help");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // A title with "&" (a mnemonic sign in a menu) and one with a character
+  // outside ASCII, as a file system with UTF-8 names holds it.
+  const QStringList names{QStringLiteral("Tips & Tricks(r1).pdf"), QStringLiteral("Ger\u00e4tehandbuch(r2).pdf")};
+  for (const QString &name : names) {
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+  }
+  kv::cls_KvHelp help(nullptr, nullptr, &f.boxes);
+  std::vector<QString> opened;
+  help.setViewerFactory([&opened] { return std::make_unique<RecordingHelpViewer>(opened); });
+  help.A_ScanDirectory(folder.toStdString(), kv::kHelpDocumentExtension, kv::kHelpRevisionDelimiter);
+  ASSERT_EQ(help.DocCount(), 2);
+  f.appInfo.HelpCatalogue = &help;
+  kv::frmMain &w = f.start();
+
+  EXPECT_EQ(w.mnuHelpDocument[0]->text(), QStringLiteral("Ger\u00e4tehandbuch"));
+  EXPECT_EQ(w.mnuHelpDocument[1]->text(), QStringLiteral("Tips && Tricks"));
+  EXPECT_TRUE(w.mnuHelpDocument[1]->isVisible());
+  EXPECT_FALSE(w.mnuHelpDocument[2]->isVisible());
+  for (int i = 0; i < 2; ++i) {
+    w.mnuHelpDocument[static_cast<std::size_t>(i)]->trigger();
+  }
+  EXPECT_EQ(opened, (std::vector<QString>{QDir(folder).filePath(names[1]), QDir(folder).filePath(names[0])}));
+  EXPECT_TRUE(f.boxes.shown.empty());
+  // The window shuts the catalogue down on closing: before the catalogue goes.
+  f.window.reset();
+}
+
+TEST(frmMainMenus, TheAboutBoxNamesTheVersionAndTheLicence) {
+  kv::frmSplash about;
+  EXPECT_EQ(about.versionText(), QString::fromStdString("Version: " + kv::ProgramVersionText()));
+  const auto *licence = about.findChild<kv::kvLabel *>("labLicense");
+  ASSERT_NE(licence, nullptr);
+  EXPECT_EQ(licence->Text(), "License: GPL-3.0-or-later");
 }
 
 TEST(frmMainControls, EveryControlArrayMemberCarriesItsNameAndIndex) {

@@ -41,6 +41,7 @@ public:
     }
     switch (buttons) {
     case kv::MsgBoxButtons::YesNo:
+    case kv::MsgBoxButtons::YesNoCancel:
       return kv::MsgBoxAnswer::Yes;
     default:
       return kv::MsgBoxAnswer::Ok;

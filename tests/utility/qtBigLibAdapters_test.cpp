@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <fstream>
@@ -64,6 +65,16 @@ TEST(QtBigLibMessageBox, ButtonsMapToAnswers) {
   whenModal([](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(QMessageBox::Cancel)->click(); });
   EXPECT_EQ(box.show(kv::MsgBoxIcon::Critical, kv::MsgBoxButtons::OkCancel, "T", "t"),
             kv::MsgBoxAnswer::Cancel);
+  // Three buttons: each its own answer, and Escape is Cancel.
+  whenModal([](QWidget *w) {
+    auto *mb = qobject_cast<QMessageBox *>(w);
+    ASSERT_NE(mb, nullptr);
+    EXPECT_EQ(mb->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    mb->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(box.show(kv::MsgBoxIcon::Question, kv::MsgBoxButtons::YesNoCancel, "T", "t"), kv::MsgBoxAnswer::No);
+  whenModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(box.show(kv::MsgBoxIcon::Question, kv::MsgBoxButtons::YesNoCancel, "T", "t"), kv::MsgBoxAnswer::Cancel);
 }
 
 TEST(QtFileDialogControl, SaveReturnsTheChosenFileAndCancelIsCancel) {
