@@ -262,6 +262,34 @@ TEST(MeasurementPanel, AnOutOfRangeVoltagePinsAtTheEndOfTheScaleInRed) {
   EXPECT_LT(qGreen(frame.pixel(x, y)), 220);
 }
 
+// The instrument's own current limit (item 73) set below the meter's 60 mA:
+// a dc current of 55 mA is flagged out of range while the scale still holds
+// it. The bar, the texts, the terminal page's label and the Measurements event
+// all keep the reading's sign.
+TEST(MeasurementPanel, AFlaggedCurrentInsideTheScaleKeepsItsSign) {
+  Bench b;
+  QSignalSpy spy(&b.w.measurements(), &kv::clsMeasurements::Measurements);
+  const auto bar = b.w.lmMeasure[2]->LevelMeter(1)->LevelDisplay(2);
+  b.sim.setDeviceItem(73, 50.0);
+  struct Row {
+    double offset; // calibration offset of the dc current, mA
+    double shown;
+    const char *label;
+  };
+  for (const Row &r : {Row{55.0, 60.0, "60.0 dc"}, Row{-55.0, -60.0, "-60.0 dc"}}) {
+    SCOPED_TRACE(r.offset);
+    b.sim.setDeviceItem(53, r.offset);
+    waitForInstrument(250);
+    b.f.tick();
+    EXPECT_DOUBLE_EQ(b.level(2), r.shown);
+    EXPECT_DOUBLE_EQ(b.text(2, 2)->Level(), r.shown);
+    EXPECT_EQ(bar->Colour_Level2(), kv::kvRGB(255, 0, 0));
+    EXPECT_DOUBLE_EQ(lastMeasurements(spy).value(3).toDouble(), r.shown);
+    EXPECT_TRUE(b.w.labState[6]->Text().startsWith(QString::fromLatin1(r.label)))
+        << b.w.labState[6]->Text().toStdString();
+  }
+}
+
 TEST(MeasurementPanel, TheLowCurrentRange) {
   Bench b;
   QSignalSpy ranges(&b.w.measurements(), &kv::clsMeasurements::CurrentRangeChange);
