@@ -8,6 +8,7 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <optional>
 
@@ -20,7 +21,7 @@ namespace {
 // A box shows the instrument's value unless the user is typing in it.
 void showValue(SettingBox *box, double value) {
   if (!box->IsBeingEdited()) {
-    box->setText(QString::fromStdString(displayNumberText(value, "0.000")));
+    box->setText(instrumentText(displayNumberText(value, "0.000")));
   }
 }
 
@@ -36,7 +37,7 @@ void loadList(kvComboBox *box, const SettingsBlockIn &block, const char *key) {
   }
 }
 
-double valueOf(const SettingBox *box) { return TextToDouble(box->text().toStdString()); }
+double valueOf(const SettingBox *box) { return TextToDouble(instrumentBytes(box->text())); }
 
 } // namespace
 
@@ -119,7 +120,7 @@ void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
   std::int32_t state = kCaptureStateStopped; // a failed read leaves the label as it was
   if (read.statusRead) {
     state = read.state;
-    labState_->setText(QString::fromStdString(CaptureStateText(read.captureNumber, read.state, runMode_)));
+    labState_->setText(instrumentText(CaptureStateText(read.captureNumber, read.state, runMode_)));
   }
   if (!read.settings) {
     return;

@@ -8,6 +8,7 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <optional>
 
@@ -20,7 +21,7 @@ namespace {
 // A gain box shows the instrument's value unless the user is typing in it.
 void showGain(SettingBox *box, double gain) {
   if (!box->IsBeingEdited()) {
-    box->setText(QString::fromStdString(displayNumberText(gain, "0.000")));
+    box->setText(instrumentText(displayNumberText(gain, "0.000")));
   }
 }
 
@@ -30,7 +31,7 @@ void loadGain(SettingBox *box, const SettingsBlockIn &block, const char *key) {
   }
 }
 
-double gainOf(const SettingBox *box) { return TextToDouble(box->text().toStdString()); }
+double gainOf(const SettingBox *box) { return TextToDouble(instrumentBytes(box->text())); }
 
 } // namespace
 
@@ -129,12 +130,12 @@ void clsDigitalIO::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
 
 void clsDigitalIO::ShowRefresh(const DigitalIoSnapshot &read) {
   if (read.inputA.read) {
-    labInA_->setText(QString::fromStdString(PinStateText(read.inputA.pin)));
+    labInA_->setText(instrumentText(PinStateText(read.inputA.pin)));
     lists::selectCode(cmbInAstart_, read.inputA.start);
     lists::selectCode(cmbInAstop_, read.inputA.stop);
   }
   if (read.inputB.read) {
-    labInB_->setText(QString::fromStdString(PinStateText(read.inputB.pin)));
+    labInB_->setText(instrumentText(PinStateText(read.inputB.pin)));
     lists::selectCode(cmbInBstart_, read.inputB.start);
     lists::selectCode(cmbInBstop_, read.inputB.stop);
   }
@@ -189,8 +190,8 @@ void clsDigitalIO::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
 }
 
 void clsDigitalIO::UpdateDescriptions() {
-  labBncOutInfo_->setText(QString::fromStdString(BncOutputDescription(lists::position(cmbBncOut_))));
-  labBncInInfo_->setText(QString::fromStdString(BncInputDescription(lists::position(cmbBncIn_))));
+  labBncOutInfo_->setText(instrumentText(BncOutputDescription(lists::position(cmbBncOut_))));
+  labBncInInfo_->setText(instrumentText(BncInputDescription(lists::position(cmbBncIn_))));
 }
 
 } // namespace kv

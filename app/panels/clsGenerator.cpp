@@ -9,6 +9,7 @@
 #include "app/settings/modMisc.h"
 #include "app/utility/BigLibMessageBox.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QPainter>
 #include <QPen>
@@ -39,7 +40,7 @@ void fillList(kvComboBox *box, std::initializer_list<const char *> entries) {
   kvListBox *list = box->ListBoxCtrl();
   list->Clear();
   for (const char *entry : entries) {
-    list->Add(QString::fromLatin1(entry));
+    list->Add(instrumentText(entry));
   }
 }
 
@@ -49,18 +50,18 @@ std::int32_t selectedCode(const kvComboBox *box) {
 }
 
 double boxValue(const SettingBox *box) {
-  return box != nullptr ? TextToDouble(box->text().toLatin1().toStdString()) : 0.0;
+  return box != nullptr ? TextToDouble(instrumentBytes(box->text())) : 0.0;
 }
 
 std::string boxText(const SettingBox *box) {
-  return box != nullptr ? box->text().toLatin1().toStdString() : "";
+  return box != nullptr ? instrumentBytes(box->text()) : "";
 }
 
 void showInBox(SettingBox *box, double value, const char *pattern) {
   if (box == nullptr || box->IsBeingEdited()) {
     return;
   }
-  const QString text = QString::fromLatin1(displayNumberText(value, pattern));
+  const QString text = instrumentText(displayNumberText(value, pattern));
   if (box->text() != text) {
     box->setText(text);
   }
@@ -121,7 +122,7 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
   const GeneratorStateDisplay shown =
       DescribeGeneratorState(read.sequencerState, read.generatorState, read.clip, read.lowVoltage, read.off);
   if (labOperatingState_ != nullptr) {
-    const QString text = QString::fromLatin1(shown.text);
+    const QString text = instrumentText(shown.text);
     if (labOperatingState_->Text() != text) {
       labOperatingState_->setText(text);
     }
@@ -129,8 +130,8 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
       labOperatingState_->setColour_Foreground(kvRGB(shown.colour->r, shown.colour->g, shown.colour->b));
     }
     labOperatingState_->setColour_ForegroundHot(labOperatingState_->Colour_Foreground());
-    const QString hint = QString::fromLatin1(GeneratorStateHint(read.sequencerState, read.position, read.errorNumber,
-                                                                 read.errorMessage, read.generatorState));
+    const QString hint = instrumentText(GeneratorStateHint(read.sequencerState, read.position, read.errorNumber,
+                                                         read.errorMessage, read.generatorState));
     if (labOperatingState_->toolTip() != hint) {
       labOperatingState_->setToolTip(hint);
     }
@@ -309,7 +310,7 @@ void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
   list(cmbTurnOffMode_, "OffMode");
 
   if (const auto name = block.find("Cadence"); name && cmbCadance_ != nullptr) {
-    const QString wanted = QString::fromLatin1(*name);
+    const QString wanted = instrumentText(*name);
     const QString shownBefore = cmbCadance_->Text();
     cmbCadance_->setText(wanted);
     kvListBox *entries = cmbCadance_->ListBoxCtrl();

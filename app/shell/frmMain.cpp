@@ -14,6 +14,7 @@
 #include "app/utility/FileDialogControl.h"
 #include "app/utility/qtControlNames.h"
 #include "app/shell/frmSplash.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -61,7 +62,7 @@ void frmMain::Form_Load() {
   // 2. The splash window closes itself after three seconds.
   ShowSplash(false);
   // 3.
-  appInfo_.Title = windowTitle().toStdString();
+  appInfo_.Title = fileNameBytes(windowTitle());
   // 4.
   CreateDefaultCadences();
   // 5. The cadence editor's first placement: centred, 6000 x 4000 twips.
