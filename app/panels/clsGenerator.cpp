@@ -100,7 +100,7 @@ void clsGenerator::Init(kvLabel *labOperatingState, SettingBox *txtFrequency, Se
   for (SettingBox *box : {txtFrequency_, txtDcOffset_, txtAcLevel_, txtStartPhase_, txtEndPhase_}) {
     if (box != nullptr) {
       box->setMaxLength(8);
-      box->setText(QStringLiteral("n/a"));
+      box->setText(SettingBox::NotReadText());
     }
   }
   fillList(cmbLevelMode_, {"RMS", "Peak"});
@@ -163,6 +163,9 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
 }
 
 void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
+  if (!SettingBox::AllShowValues({txtFrequency_, txtDcOffset_, txtAcLevel_})) {
+    return;
+  }
   const bool isPeak = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 2;
   const double frequency = boxValue(txtFrequency_), dc = boxValue(txtDcOffset_), ac = boxValue(txtAcLevel_);
   session_.post([=](ApiSystem &api) { SetGeneratorSettings(api, DeviceID, frequency, dc, ac, isPeak); });
@@ -171,12 +174,17 @@ void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
 void clsGenerator::UpdateStartEndPhase(std::int32_t DeviceID) {
   const double start = boxValue(txtStartPhase_), end = boxValue(txtEndPhase_);
   const std::int32_t mode = selectedCode(cmbTurnOffMode_);
+  if (mode < 0 || !SettingBox::AllShowValues({txtStartPhase_, txtEndPhase_})) {
+    return;
+  }
   session_.post([=](ApiSystem &api) { SetPhaseSettings(api, DeviceID, start, end, mode); });
 }
 
 void clsGenerator::UpdateWaveshape(std::int32_t DeviceID) {
   const std::int32_t code = selectedCode(cmbWaveShape_);
-  session_.post([=](ApiSystem &api) { SetWaveshape(api, DeviceID, code); });
+  if (code >= 0) { // a list without a selection has no shape to send
+    session_.post([=](ApiSystem &api) { SetWaveshape(api, DeviceID, code); });
+  }
   DrawWaveShape(code);
 }
 
@@ -269,18 +277,25 @@ void clsGenerator::PaintWaveShape(QPainter &painter, const QSize &size, std::int
 }
 
 void clsGenerator::File_Save(SettingsBlockOut &block) const {
-  block.Decimal("Freq", boxText(txtFrequency_));
-  block.Decimal("DC", boxText(txtDcOffset_));
-  block.Decimal("AC", boxText(txtAcLevel_));
-  block.Decimal("StartPhase", boxText(txtStartPhase_));
-  block.Decimal("EndPhase", boxText(txtEndPhase_));
+  // A box that never held a value leaves its key out: a load then leaves the
+  // box as it is instead of setting 0.
+  const auto decimal = [&block](const char *key, const SettingBox *box) {
+    if (box != nullptr && box->ShowsValue()) {
+      block.Decimal(key, boxText(box));
+    }
+  };
+  decimal("Freq", txtFrequency_);
+  decimal("DC", txtDcOffset_);
+  decimal("AC", txtAcLevel_);
+  decimal("StartPhase", txtStartPhase_);
+  decimal("EndPhase", txtEndPhase_);
   const auto position = [](const kvComboBox *box) {
     return box != nullptr ? std::max(box->ListIndex(), 0) : 0;
   };
   block.ListPosition("LevelMode", position(cmbLevelMode_));
   block.ListPosition("Waveshape", position(cmbWaveShape_));
   block.ListPosition("OffMode", position(cmbTurnOffMode_));
-  block.Text("Cadence", cmbCadance_ != nullptr ? cmbCadance_->Text().toLatin1().toStdString() : "");
+  block.Text("Cadence", cmbCadance_ != nullptr ? instrumentBytes(cmbCadance_->Text()) : "");
 }
 
 void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {

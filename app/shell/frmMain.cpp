@@ -113,7 +113,7 @@ void frmMain::BindPanels() {
 
   // Panel events the window passes on.
   connect(measurements_.get(), &clsMeasurements::CurrentRangeChange, this,
-          [this](bool low) { lineState_->CurrentRangeChange(low); });
+          [this](bool low) { lineState_->CurrentRangeChange(deviceId_, low); });
   connect(measurements_.get(), &clsMeasurements::Measurements, this,
           [this](double vdc, double vac, const QString &vu, double idc, double iac, const QString &iu) {
             terminals_->UpdateMeasurements(vdc, vac, vu, idc, iac, iu);

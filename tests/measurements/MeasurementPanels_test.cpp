@@ -363,7 +363,8 @@ TEST(MeasurementPanel, TheLowCurrentRange) {
   EXPECT_TRUE(contains(hook, "#32(1,0.750000)")) << testing::PrintToString(hook);
   EXPECT_TRUE(contains(hook, "#32(3,150)")) << testing::PrintToString(hook);
 
-  // Back to the normal range.
+  // Back to the normal range: the user's threshold of that range comes back
+  // to the box and to the instrument, with the other four in their order.
   click(b.w.chkMeters[4]);
   EXPECT_EQ(b.w.lmMeasure[2]->Units(), "mA(dc)");
   EXPECT_EQ(b.w.lmMeasure[3]->ScaleMax(), 60.0);
@@ -371,8 +372,16 @@ TEST(MeasurementPanel, TheLowCurrentRange) {
   EXPECT_EQ(ranges.size(), 2);
   EXPECT_TRUE(b.w.txtSetting[8]->isEnabled());
   EXPECT_EQ(b.w.labUnits[2]->Text(), "k ohms");
+  EXPECT_EQ(b.w.txtSetting[8]->text(), "10.0");
+  const std::vector<std::string> back = b.f.newCommands(1);
+  const auto at = [&back](const std::string &command) {
+    return std::find(back.begin(), back.end(), command) - back.begin();
+  };
+  ASSERT_LT(at("#32(1,10)"), static_cast<std::ptrdiff_t>(back.size())) << testing::PrintToString(back);
+  EXPECT_LT(at("#33(4,0)"), at("#32(1,10)")) << "the range first";
+  EXPECT_LT(at("#32(1,10)"), at("#32(3,150)")) << testing::PrintToString(back);
   b.f.tick(5);
-  EXPECT_EQ(b.w.txtSetting[8]->text(), "0.8") << "refilled with what the instrument now holds: the 0.75 sent";
+  EXPECT_EQ(b.w.txtSetting[8]->text(), "10.0") << "the instrument holds the user's threshold again";
   EXPECT_EQ(lastMeasurements(spy).value(5).toString(), "mA");
 }
 
