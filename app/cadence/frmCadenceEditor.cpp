@@ -4,6 +4,7 @@
 #include "app/cadence/modApiSeqCompiler.h"
 #include "app/utility/BigLibMessageBox.h"
 #include "app/utility/qtControlNames.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/common/kvColour.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvListBox.h"
@@ -75,14 +76,14 @@ const HelpGroup kHelpGroups[] = {
 
 // The script as the editor shows it: one paragraph per line.
 QString editorText(const std::string &source) {
-  QString text = QString::fromLatin1(source.data(), static_cast<qsizetype>(source.size()));
+  QString text = instrumentText(source);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
 }
 
 QString latin(const std::string &text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  return instrumentText(text);
 }
 
 } // namespace
@@ -192,7 +193,7 @@ std::string frmCadenceEditor::EditorScript() const {
   QString text = rtbEditor->toPlainText();
   // The language ends lines (and comments) at CR: every line break is CR LF.
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return text.toLatin1().toStdString();
+  return instrumentBytes(text);
 }
 
 bool frmCadenceEditor::CheckForChanges(clsCadence &oCadenceToCompareAgainst) {

@@ -3,6 +3,7 @@
 #include "app/diagnostics/frmDebug.h"
 #include "app/diagnostics/frmDebug_Controls.h"
 #include "app/utility/qtFixedFont.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include "controls/controls2/kvListBox.h"
 
@@ -45,7 +46,7 @@ void frmDebug::timLog_Timer() {
     if (lstLog_->ItemCount() >= kLogLines) {
       lstLog_->Remove(1);
     }
-    const QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QString line = instrumentText(text);
     kvListItem *item = lstLog_->Add(line);
     item->setColour_Text(kvRGB(colour.red, colour.green, colour.blue));
     item->setToolTipText(line);

@@ -5,6 +5,7 @@
 #include "app/diagnostics/frmDebug_Controls.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -123,18 +124,18 @@ void frmDebug::cmdPostError_Click() {
   const auto hold = holdSession();
   auto number = [this](int i) { return TextToLong(txtPostError_[static_cast<std::size_t>(i)]->text().toStdString()); };
   PostTestSystemError(api_, deviceId_, number(0), number(1), number(2), chkCritical_->isChecked(),
-                      txtPostError_[3]->text().toLatin1().toStdString());
+                      instrumentBytes(txtPostError_[3]->text()));
 }
 
 void frmDebug::cmdPostFault_Click() {
   const auto hold = holdSession();
   PostTestFatalFault(api_, deviceId_, TextToLong(txtFault_[0]->text().toStdString()),
-                     txtFault_[1]->text().toLatin1().toStdString());
+                     instrumentBytes(txtFault_[1]->text()));
 }
 
 void frmDebug::sendDirectCommand() {
   const auto hold = holdSession();
-  const std::string command = txtCommand_->text().trimmed().toLatin1().toStdString() + "\r";
+  const std::string command = instrumentBytes(txtCommand_->text().trimmed()) + "\r";
   const std::int32_t sent = api_.SendRawText(deviceId_, command);
   std::string received;
   std::int32_t receivedResult = 0;
@@ -146,7 +147,7 @@ void frmDebug::sendDirectCommand() {
 
 void frmDebug::appendDirectAnswer(const std::string &text) {
   // The box shows one line per CR LF, LF or lone CR; it only ever grows at the end.
-  QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  QString shown = instrumentText(text);
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QTextCursor end(txtResponse_->document());

@@ -5,6 +5,7 @@
 #include "app/diagnostics/frmDebug_Controls.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/utility/qtFixedFont.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -27,7 +28,7 @@ public:
 };
 
 QString lineText(const std::string &line) {
-  return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+  return instrumentText(line);
 }
 
 } // namespace
@@ -116,9 +117,9 @@ void frmDebug::lstItems_Click() {
     return;
   }
   const QListWidgetItem *line = selected.front();
-  const DeviceItemLinePieces pieces = SplitDeviceItemLine(line->text().toLatin1().toStdString());
+  const DeviceItemLinePieces pieces = SplitDeviceItemLine(instrumentBytes(line->text()));
   selectedItem_ = pieces.item;
-  itemValueAccepted_ = QString::fromLatin1(pieces.valueText.data(), static_cast<qsizetype>(pieces.valueText.size()));
+  itemValueAccepted_ = instrumentText(pieces.valueText);
   txtItemValue_->setText(itemValueAccepted_);
   setItemValueEnabled(true);
 }
@@ -130,7 +131,7 @@ void frmDebug::cmdSetItemValue_Click() {
     message(MsgBoxIcon::Warning, "Invalid item ID");
     return;
   }
-  const std::string text = txtItemValue_->text().trimmed().toLatin1().toStdString();
+  const std::string text = instrumentBytes(txtItemValue_->text().trimmed());
   if (text.empty()) {
     message(MsgBoxIcon::Warning, "No value specified");
     return;
@@ -152,7 +153,7 @@ void frmDebug::cmdSetItemValue_Click() {
   const QString newLine = lineText(DeviceItemLine(item, readBack));
   for (int row = 0; row < lstItems_->count(); ++row) {
     QListWidgetItem *line = lstItems_->item(row);
-    if (SplitDeviceItemLine(line->text().toLatin1().toStdString()).item == item) {
+    if (SplitDeviceItemLine(instrumentBytes(line->text())).item == item) {
       line->setText(newLine);
       return;
     }

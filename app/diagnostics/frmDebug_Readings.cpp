@@ -8,6 +8,7 @@
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
 #include "app/utility/qtFixedFont.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -20,7 +21,7 @@ using namespace debugui;
 namespace {
 
 QString latin1(const std::string &text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  return instrumentText(text);
 }
 
 const QColor kEditingTint(192, 192, 255);
@@ -293,7 +294,7 @@ void frmDebug::cmdCapDownload_Click() {
   const QString typed = txtCapture_[kCapNumber]->text();
   CaptureData capture;
   DownloadCapture(api_, deviceId_, TextToDouble(typed.toStdString()), capture);
-  const std::vector<std::string> lines = CaptureDownloadLines(typed.toLatin1().toStdString(), capture);
+  const std::vector<std::string> lines = CaptureDownloadLines(instrumentBytes(typed), capture);
   QString text;
   text.reserve(static_cast<qsizetype>(lines.size()) * 32);
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/settings/modMisc.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/controls2/kvComboBox.h"
 #include "controls/controls2/kvListBox.h"
 
@@ -28,7 +29,7 @@ namespace kv::panellists {
 class ComboListCode final : public ListCodeControl {
 public:
   explicit ComboListCode(kvComboBox *box) : box_(box) {}
-  std::string Tag() const override { return box_->Tag().toStdString(); }
+  std::string Tag() const override { return instrumentBytes(box_->Tag()); }
   std::int32_t ListCount() const override { return box_->ListBoxCtrl()->ItemCount(); }
   void SelectListPosition(std::int32_t position) override { box_->setListIndex(position); }
 
@@ -60,7 +61,7 @@ inline int count(const kvComboBox *box) { return box == nullptr ? 0 : box->ListB
 
 template <typename Texts> void add(kvComboBox *box, const Texts &texts) {
   for (const auto &text : texts) {
-    box->ListBoxCtrl()->Add(QString::fromLatin1(text));
+    box->ListBoxCtrl()->Add(instrumentText(text));
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace kv {
 
 class SettingBox : public QLineEdit {
@@ -15,6 +18,18 @@ public:
   QString Tag() const { return tag_; }
   void setTag(const QString &tag) { tag_ = tag; }
   bool IsBeingEdited() const { return tag_ == QLatin1String("F"); }
+
+  // "n/a" is what a box shows until a value is read or loaded into it. The
+  // typing rule keeps a user from entering it, so it is never a value to send
+  // or to store.
+  static QString NotReadText() { return QStringLiteral("n/a"); }
+  bool ShowsValue() const { return text() != NotReadText(); }
+  // A group of boxes sent together waits until every one holds a value:
+  // sending a never-read box's 0 would set the instrument to a value nobody chose.
+  static bool AllShowValues(std::initializer_list<const SettingBox *> boxes) {
+    return std::all_of(boxes.begin(), boxes.end(),
+                       [](const SettingBox *b) { return b == nullptr || b->ShowsValue(); });
+  }
 
 private:
   QString tag_;

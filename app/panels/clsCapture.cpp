@@ -8,6 +8,7 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <optional>
 
@@ -20,7 +21,7 @@ namespace {
 // A box shows the instrument's value unless the user is typing in it.
 void showValue(SettingBox *box, double value) {
   if (!box->IsBeingEdited()) {
-    box->setText(QString::fromStdString(displayNumberText(value, "0.000")));
+    box->setText(instrumentText(displayNumberText(value, "0.000")));
   }
 }
 
@@ -36,7 +37,7 @@ void loadList(kvComboBox *box, const SettingsBlockIn &block, const char *key) {
   }
 }
 
-double valueOf(const SettingBox *box) { return TextToDouble(box->text().toStdString()); }
+double valueOf(const SettingBox *box) { return TextToDouble(instrumentBytes(box->text())); }
 
 } // namespace
 
@@ -54,14 +55,14 @@ void clsCapture::Init(kvCommandButton *butRunStop, kvComboBox *cmbMode, kvComboB
   txtLevel_ = txtLevel;
 
   ShowRunning(false);
-  txtPosition_->setText(QStringLiteral("n/a"));
+  txtPosition_->setText(SettingBox::NotReadText());
   labState_->setText(QStringLiteral("n/a"));
-  txtLevel_->setText(QStringLiteral("n/a"));
+  txtLevel_->setText(SettingBox::NotReadText());
   lists::add(cmbMode_, kCaptureModes);
   lists::add(cmbSpan_, kCaptureSpans);
   lists::add(cmbPolarity_, kCapturePolarities);
   for (const TriggerSourceEntry &source : kTriggerSources) {
-    cmbTriggers_->ListBoxCtrl()->AddWithTag(QString::fromLatin1(source.text), QString::number(source.code));
+    cmbTriggers_->ListBoxCtrl()->AddWithTag(instrumentText(source.text), QString::number(source.code));
   }
   for (kvComboBox *list : {cmbMode_, cmbSpan_, cmbPolarity_, cmbTriggers_}) {
     list->setListIndex(1);
@@ -90,11 +91,14 @@ void clsCapture::UpdateParameters(std::int32_t DeviceID) {
   if (lists::position(cmbSpan_) == 0) {
     return; // no span chosen: a length of 0 is no capture at all
   }
-  const double seconds = CaptureSpanSeconds(cmbSpan_->Text().toStdString());
+  const double seconds = CaptureSpanSeconds(instrumentBytes(cmbSpan_->Text()));
   session_.post([=](ApiSystem &api) { SetCaptureLength(api, DeviceID, seconds); });
 }
 
 void clsCapture::UpdateParameters_Trigger(std::int32_t DeviceID) {
+  if (!SettingBox::AllShowValues({txtPosition_, txtLevel_})) {
+    return;
+  }
   const double position = valueOf(txtPosition_);
   std::int32_t source = 1;
   if (const int p = lists::position(cmbTriggers_); p > 0) {
@@ -119,7 +123,7 @@ void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
   std::int32_t state = kCaptureStateStopped; // a failed read leaves the label as it was
   if (read.statusRead) {
     state = read.state;
-    labState_->setText(QString::fromStdString(CaptureStateText(read.captureNumber, read.state, runMode_)));
+    labState_->setText(instrumentText(CaptureStateText(read.captureNumber, read.state, runMode_)));
   }
   if (!read.settings) {
     return;
@@ -154,9 +158,14 @@ void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
 void clsCapture::File_Save(SettingsBlockOut &block) const {
   block.ListPosition("ModeIndex", lists::position(cmbMode_));
   block.ListPosition("SpanIndex", lists::position(cmbSpan_));
-  block.Decimal("Position", txtPosition_->text().toStdString());
+  // A box that never held a value leaves its key out of the file.
+  if (txtPosition_->ShowsValue()) {
+    block.Decimal("Position", instrumentBytes(txtPosition_->text()));
+  }
   block.ListPosition("TrigSource", lists::position(cmbTriggers_));
-  block.Decimal("TrigLevel", txtLevel_->text().toStdString());
+  if (txtLevel_->ShowsValue()) {
+    block.Decimal("TrigLevel", instrumentBytes(txtLevel_->text()));
+  }
   block.ListPosition("TrigEdge", lists::position(cmbPolarity_));
 }
 

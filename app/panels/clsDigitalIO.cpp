@@ -8,6 +8,7 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <optional>
 
@@ -20,7 +21,7 @@ namespace {
 // A gain box shows the instrument's value unless the user is typing in it.
 void showGain(SettingBox *box, double gain) {
   if (!box->IsBeingEdited()) {
-    box->setText(QString::fromStdString(displayNumberText(gain, "0.000")));
+    box->setText(instrumentText(displayNumberText(gain, "0.000")));
   }
 }
 
@@ -30,7 +31,7 @@ void loadGain(SettingBox *box, const SettingsBlockIn &block, const char *key) {
   }
 }
 
-double gainOf(const SettingBox *box) { return TextToDouble(box->text().toStdString()); }
+double gainOf(const SettingBox *box) { return TextToDouble(instrumentBytes(box->text())); }
 
 } // namespace
 
@@ -68,9 +69,23 @@ void clsDigitalIO::Init_BNC(kvComboBox *cmbBncOut, SettingBox *txtBncOutGain, kv
   lists::add(cmbBncOut_, kBncOutputModes);
   lists::clear(cmbBncIn_);
   lists::add(cmbBncIn_, kBncInputModes);
-  txtBncOutGain_->setText(QStringLiteral("n/a"));
-  txtBncInGain_->setText(QStringLiteral("n/a"));
+  txtBncOutGain_->setText(SettingBox::NotReadText());
+  txtBncInGain_->setText(SettingBox::NotReadText());
+  bncOut_ = {};
+  bncIn_ = {};
+  // Text the user types is theirs, even where it spells a failed read's 0.000.
+  connect(txtBncOutGain_, &QLineEdit::textEdited, this, [this] { bncOut_.placeholderGain = false; });
+  connect(txtBncInGain_, &QLineEdit::textEdited, this, [this] { bncIn_.placeholderGain = false; });
   UpdateDescriptions();
+}
+
+bool clsDigitalIO::ModeKnown(const kvComboBox *list, const BncRow &row) {
+  const int p = lists::position(list);
+  return p > 0 && p != row.placeholderPosition;
+}
+
+bool clsDigitalIO::GainKnown(const SettingBox *box, const BncRow &row) {
+  return box->ShowsValue() && !row.placeholderGain;
 }
 
 void clsDigitalIO::UpdateDigitalOutputs(std::int32_t DeviceID) {
@@ -99,26 +114,43 @@ void clsDigitalIO::UpdateDigitalInputs(std::int32_t DeviceID, bool IsInputA) {
 }
 
 void clsDigitalIO::UpdateBncMode(std::int32_t DeviceID) {
-  const std::optional<std::int32_t> out =
-      lists::position(cmbBncOut_) > 0 ? std::optional(lists::code(cmbBncOut_)) : std::nullopt;
-  const std::optional<std::int32_t> in =
-      lists::position(cmbBncIn_) > 0 ? std::optional(lists::code(cmbBncIn_)) : std::nullopt;
-  session_.post([=](ApiSystem &api) {
-    if (out) {
-      SetBncOutputMode(api, DeviceID, *out);
+  const auto chosen = [](const kvComboBox *list, BncRow &row) -> std::optional<std::int32_t> {
+    if (!ModeKnown(list, row)) {
+      return std::nullopt;
     }
-    if (in) {
-      SetBncInputMode(api, DeviceID, *in);
-    }
-  });
+    row.placeholderPosition = 0; // the user moved away from it: any later choice is theirs
+    return lists::code(list);
+  };
+  const std::optional<std::int32_t> out = chosen(cmbBncOut_, bncOut_);
+  const std::optional<std::int32_t> in = chosen(cmbBncIn_, bncIn_);
+  if (out || in) {
+    session_.post([=](ApiSystem &api) {
+      if (out) {
+        SetBncOutputMode(api, DeviceID, *out);
+      }
+      if (in) {
+        SetBncInputMode(api, DeviceID, *in);
+      }
+    });
+  }
   UpdateDescriptions();
 }
 
 void clsDigitalIO::UpdateBncGains(std::int32_t DeviceID) {
-  const double out = gainOf(txtBncOutGain_), in = gainOf(txtBncInGain_);
+  const auto gain = [](const SettingBox *box, const BncRow &row) {
+    return GainKnown(box, row) ? std::optional(gainOf(box)) : std::nullopt;
+  };
+  const std::optional<double> out = gain(txtBncOutGain_, bncOut_), in = gain(txtBncInGain_, bncIn_);
+  if (!out && !in) {
+    return;
+  }
   session_.post([=](ApiSystem &api) {
-    SetBncOutputGain(api, DeviceID, out);
-    SetBncInputGain(api, DeviceID, in);
+    if (out) {
+      SetBncOutputGain(api, DeviceID, *out);
+    }
+    if (in) {
+      SetBncInputGain(api, DeviceID, *in);
+    }
   });
 }
 
@@ -129,12 +161,12 @@ void clsDigitalIO::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
 
 void clsDigitalIO::ShowRefresh(const DigitalIoSnapshot &read) {
   if (read.inputA.read) {
-    labInA_->setText(QString::fromStdString(PinStateText(read.inputA.pin)));
+    labInA_->setText(instrumentText(PinStateText(read.inputA.pin)));
     lists::selectCode(cmbInAstart_, read.inputA.start);
     lists::selectCode(cmbInAstop_, read.inputA.stop);
   }
   if (read.inputB.read) {
-    labInB_->setText(QString::fromStdString(PinStateText(read.inputB.pin)));
+    labInB_->setText(instrumentText(PinStateText(read.inputB.pin)));
     lists::selectCode(cmbInBstart_, read.inputB.start);
     lists::selectCode(cmbInBstop_, read.inputB.stop);
   }
@@ -146,13 +178,27 @@ void clsDigitalIO::ShowRefresh(const DigitalIoSnapshot &read) {
     lists::selectCode(cmbOutB_, read.outputs[1]);
     lists::selectCode(cmbOutC_, read.outputs[2]);
   }
-  // The BNC reads' results are not looked at: a failed read leaves the zeroed
-  // outputs, which show "Off" and 0.000 until the next good read.
-  lists::selectCode(cmbBncOut_, read.bncOutMode);
-  showGain(txtBncOutGain_, read.bncOutGain);
-  lists::selectCode(cmbBncIn_, read.bncInMode);
-  showGain(txtBncInGain_, read.bncInGain);
+  ShowBncRow(read.bncOutRead, read.bncOutMode, read.bncOutGain, cmbBncOut_, txtBncOutGain_, bncOut_);
+  ShowBncRow(read.bncInRead, read.bncInMode, read.bncInGain, cmbBncIn_, txtBncInGain_, bncIn_);
   UpdateDescriptions();
+}
+
+void clsDigitalIO::ShowBncRow(bool read, std::int32_t mode, double gain, kvComboBox *list, SettingBox *box,
+                              BncRow &row) {
+  // A failed read leaves the zeroed values, which show "Off" and 0.000 until
+  // the next good read; the row remembers that they stand for nothing.
+  if (read) {
+    row = {};
+  } else {
+    if (list->Tag() != QLatin1String("F")) {
+      row.placeholderPosition = 1;
+    }
+    if (!box->IsBeingEdited()) {
+      row.placeholderGain = true;
+    }
+  }
+  lists::selectCode(list, mode);
+  showGain(box, gain);
 }
 
 void clsDigitalIO::File_Save(SettingsBlockOut &block) const {
@@ -163,10 +209,19 @@ void clsDigitalIO::File_Save(SettingsBlockOut &block) const {
   block.ListPosition("InAstop", lists::position(cmbInAstop_));
   block.ListPosition("InBstart", lists::position(cmbInBstart_));
   block.ListPosition("InBstop", lists::position(cmbInBstop_));
-  block.ListPosition("BncOutMode", lists::position(cmbBncOut_));
-  block.Decimal("BncOutGain", txtBncOutGain_->text().toStdString());
-  block.ListPosition("BncInMode", lists::position(cmbBncIn_));
-  block.Decimal("BncInGain", txtBncInGain_->text().toStdString());
+  // A BNC value the instrument never gave stays out of the file, so a load
+  // leaves that control as it is.
+  const auto bnc = [&block](const char *modeKey, const kvComboBox *list, const char *gainKey,
+                            const SettingBox *box, const BncRow &row) {
+    if (ModeKnown(list, row)) {
+      block.ListPosition(modeKey, lists::position(list));
+    }
+    if (GainKnown(box, row)) {
+      block.Decimal(gainKey, instrumentBytes(box->text()));
+    }
+  };
+  bnc("BncOutMode", cmbBncOut_, "BncOutGain", txtBncOutGain_, bncOut_);
+  bnc("BncInMode", cmbBncIn_, "BncInGain", txtBncInGain_, bncIn_);
 }
 
 void clsDigitalIO::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
@@ -179,6 +234,18 @@ void clsDigitalIO::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
       lists::loadPosition(list, *p);
     }
   }
+  // What the file set is a value again.
+  const auto loaded = [&block](const char *modeKey, const char *gainKey, const kvComboBox *list,
+                               const SettingBox *box, BncRow &row) {
+    if (block.number(modeKey) && list->Tag() != QLatin1String("F")) {
+      row.placeholderPosition = 0;
+    }
+    if (block.number(gainKey) && !box->IsBeingEdited()) {
+      row.placeholderGain = false;
+    }
+  };
+  loaded("BncOutMode", "BncOutGain", cmbBncOut_, txtBncOutGain_, bncOut_);
+  loaded("BncInMode", "BncInGain", cmbBncIn_, txtBncInGain_, bncIn_);
   loadGain(txtBncOutGain_, block, "BncOutGain");
   loadGain(txtBncInGain_, block, "BncInGain");
   UpdateDigitalOutputs(DeviceID);
@@ -189,8 +256,8 @@ void clsDigitalIO::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
 }
 
 void clsDigitalIO::UpdateDescriptions() {
-  labBncOutInfo_->setText(QString::fromStdString(BncOutputDescription(lists::position(cmbBncOut_))));
-  labBncInInfo_->setText(QString::fromStdString(BncInputDescription(lists::position(cmbBncIn_))));
+  labBncOutInfo_->setText(instrumentText(BncOutputDescription(lists::position(cmbBncOut_))));
+  labBncInInfo_->setText(instrumentText(BncInputDescription(lists::position(cmbBncIn_))));
 }
 
 } // namespace kv

@@ -32,8 +32,10 @@ public:
   // has no selection.
   void UpdateDigitalInputs(std::int32_t DeviceID, bool IsInputA);
   // The BNC output and input modes that are selected, then both descriptions.
+  // A mode a failed read put in its list stays unsent until the user picks one.
   void UpdateBncMode(std::int32_t DeviceID);
-  // Both gain boxes through TextToDouble; the input gain whatever the output's result.
+  // Both gain boxes through TextToDouble; the input gain whatever the output's
+  // result. A box showing "n/a" or a failed read's 0.000 is not sent.
   void UpdateBncGains(std::int32_t DeviceID);
   // Every tick the inputs' pin states and edges; on the turn also the
   // outputs, the BNC ports and the descriptions.
@@ -50,7 +52,18 @@ public:
   void File_Load(std::int32_t DeviceID, const SettingsBlockIn &block);
 
 private:
+  // What a failed BNC read showed in a row: "Off" and 0.000 stand in for
+  // values the instrument did not give. They stay out of sends and settings
+  // files until a read succeeds, a file sets them or the user changes them.
+  struct BncRow {
+    int placeholderPosition = 0; // the list position a failed read selected; 0 none
+    bool placeholderGain = false;
+  };
+
   void UpdateDescriptions();
+  void ShowBncRow(bool read, std::int32_t mode, double gain, kvComboBox *list, SettingBox *box, BncRow &row);
+  static bool ModeKnown(const kvComboBox *list, const BncRow &row);
+  static bool GainKnown(const SettingBox *box, const BncRow &row);
 
   InstrumentSession &session_;
   kvComboBox *cmbOutA_ = nullptr;
@@ -68,6 +81,8 @@ private:
   kvComboBox *cmbBncIn_ = nullptr;
   SettingBox *txtBncInGain_ = nullptr;
   kvLabel *labBncInInfo_ = nullptr;
+  BncRow bncOut_;
+  BncRow bncIn_;
 };
 
 } // namespace kv

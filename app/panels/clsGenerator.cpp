@@ -9,6 +9,7 @@
 #include "app/settings/modMisc.h"
 #include "app/utility/BigLibMessageBox.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QPainter>
 #include <QPen>
@@ -39,7 +40,7 @@ void fillList(kvComboBox *box, std::initializer_list<const char *> entries) {
   kvListBox *list = box->ListBoxCtrl();
   list->Clear();
   for (const char *entry : entries) {
-    list->Add(QString::fromLatin1(entry));
+    list->Add(instrumentText(entry));
   }
 }
 
@@ -49,18 +50,18 @@ std::int32_t selectedCode(const kvComboBox *box) {
 }
 
 double boxValue(const SettingBox *box) {
-  return box != nullptr ? TextToDouble(box->text().toLatin1().toStdString()) : 0.0;
+  return box != nullptr ? TextToDouble(instrumentBytes(box->text())) : 0.0;
 }
 
 std::string boxText(const SettingBox *box) {
-  return box != nullptr ? box->text().toLatin1().toStdString() : "";
+  return box != nullptr ? instrumentBytes(box->text()) : "";
 }
 
 void showInBox(SettingBox *box, double value, const char *pattern) {
   if (box == nullptr || box->IsBeingEdited()) {
     return;
   }
-  const QString text = QString::fromLatin1(displayNumberText(value, pattern));
+  const QString text = instrumentText(displayNumberText(value, pattern));
   if (box->text() != text) {
     box->setText(text);
   }
@@ -99,7 +100,7 @@ void clsGenerator::Init(kvLabel *labOperatingState, SettingBox *txtFrequency, Se
   for (SettingBox *box : {txtFrequency_, txtDcOffset_, txtAcLevel_, txtStartPhase_, txtEndPhase_}) {
     if (box != nullptr) {
       box->setMaxLength(8);
-      box->setText(QStringLiteral("n/a"));
+      box->setText(SettingBox::NotReadText());
     }
   }
   fillList(cmbLevelMode_, {"RMS", "Peak"});
@@ -121,7 +122,7 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
   const GeneratorStateDisplay shown =
       DescribeGeneratorState(read.sequencerState, read.generatorState, read.clip, read.lowVoltage, read.off);
   if (labOperatingState_ != nullptr) {
-    const QString text = QString::fromLatin1(shown.text);
+    const QString text = instrumentText(shown.text);
     if (labOperatingState_->Text() != text) {
       labOperatingState_->setText(text);
     }
@@ -129,8 +130,8 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
       labOperatingState_->setColour_Foreground(kvRGB(shown.colour->r, shown.colour->g, shown.colour->b));
     }
     labOperatingState_->setColour_ForegroundHot(labOperatingState_->Colour_Foreground());
-    const QString hint = QString::fromLatin1(GeneratorStateHint(read.sequencerState, read.position, read.errorNumber,
-                                                                 read.errorMessage, read.generatorState));
+    const QString hint = instrumentText(GeneratorStateHint(read.sequencerState, read.position, read.errorNumber,
+                                                         read.errorMessage, read.generatorState));
     if (labOperatingState_->toolTip() != hint) {
       labOperatingState_->setToolTip(hint);
     }
@@ -162,6 +163,9 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
 }
 
 void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
+  if (!SettingBox::AllShowValues({txtFrequency_, txtDcOffset_, txtAcLevel_})) {
+    return;
+  }
   const bool isPeak = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 2;
   const double frequency = boxValue(txtFrequency_), dc = boxValue(txtDcOffset_), ac = boxValue(txtAcLevel_);
   session_.post([=](ApiSystem &api) { SetGeneratorSettings(api, DeviceID, frequency, dc, ac, isPeak); });
@@ -170,12 +174,17 @@ void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
 void clsGenerator::UpdateStartEndPhase(std::int32_t DeviceID) {
   const double start = boxValue(txtStartPhase_), end = boxValue(txtEndPhase_);
   const std::int32_t mode = selectedCode(cmbTurnOffMode_);
+  if (mode < 0 || !SettingBox::AllShowValues({txtStartPhase_, txtEndPhase_})) {
+    return;
+  }
   session_.post([=](ApiSystem &api) { SetPhaseSettings(api, DeviceID, start, end, mode); });
 }
 
 void clsGenerator::UpdateWaveshape(std::int32_t DeviceID) {
   const std::int32_t code = selectedCode(cmbWaveShape_);
-  session_.post([=](ApiSystem &api) { SetWaveshape(api, DeviceID, code); });
+  if (code >= 0) { // a list without a selection has no shape to send
+    session_.post([=](ApiSystem &api) { SetWaveshape(api, DeviceID, code); });
+  }
   DrawWaveShape(code);
 }
 
@@ -268,18 +277,25 @@ void clsGenerator::PaintWaveShape(QPainter &painter, const QSize &size, std::int
 }
 
 void clsGenerator::File_Save(SettingsBlockOut &block) const {
-  block.Decimal("Freq", boxText(txtFrequency_));
-  block.Decimal("DC", boxText(txtDcOffset_));
-  block.Decimal("AC", boxText(txtAcLevel_));
-  block.Decimal("StartPhase", boxText(txtStartPhase_));
-  block.Decimal("EndPhase", boxText(txtEndPhase_));
+  // A box that never held a value leaves its key out: a load then leaves the
+  // box as it is instead of setting 0.
+  const auto decimal = [&block](const char *key, const SettingBox *box) {
+    if (box != nullptr && box->ShowsValue()) {
+      block.Decimal(key, boxText(box));
+    }
+  };
+  decimal("Freq", txtFrequency_);
+  decimal("DC", txtDcOffset_);
+  decimal("AC", txtAcLevel_);
+  decimal("StartPhase", txtStartPhase_);
+  decimal("EndPhase", txtEndPhase_);
   const auto position = [](const kvComboBox *box) {
     return box != nullptr ? std::max(box->ListIndex(), 0) : 0;
   };
   block.ListPosition("LevelMode", position(cmbLevelMode_));
   block.ListPosition("Waveshape", position(cmbWaveShape_));
   block.ListPosition("OffMode", position(cmbTurnOffMode_));
-  block.Text("Cadence", cmbCadance_ != nullptr ? cmbCadance_->Text().toLatin1().toStdString() : "");
+  block.Text("Cadence", cmbCadance_ != nullptr ? instrumentBytes(cmbCadance_->Text()) : "");
 }
 
 void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
@@ -309,7 +325,7 @@ void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
   list(cmbTurnOffMode_, "OffMode");
 
   if (const auto name = block.find("Cadence"); name && cmbCadance_ != nullptr) {
-    const QString wanted = QString::fromLatin1(*name);
+    const QString wanted = instrumentText(*name);
     const QString shownBefore = cmbCadance_->Text();
     cmbCadance_->setText(wanted);
     kvListBox *entries = cmbCadance_->ListBoxCtrl();

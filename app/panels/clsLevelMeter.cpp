@@ -2,6 +2,7 @@
 
 #include "app/registers/MeasureFlags.h"
 #include "app/registers/MeasurementReadings.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/levelmeter/kvLevelMeter.h"
 
 #include <vector>
@@ -101,7 +102,7 @@ void clsLevelMeter::SetScaleRange(double Minimum, double Maximum, double MajorDi
   ctrl_->setScaleMax(Maximum);
   ctrl_->setLogScale(false);
   ctrl_->setMajorDivision(MajorDivision);
-  ctrl_->setUnits(QString::fromStdString(Units));
+  ctrl_->setUnits(instrumentText(Units));
 }
 
 void clsLevelMeter::setShowMinMax(bool IsShown) {

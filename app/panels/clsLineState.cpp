@@ -8,9 +8,11 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kv {
 
@@ -26,12 +28,19 @@ void selectActionCode(kvComboBox *list, std::int32_t listCode) {
 }
 
 std::string boxText(const SettingBox *box) {
-  return box ? box->text().toStdString() : std::string();
+  return box ? instrumentBytes(box->text()) : std::string();
+}
+
+// A box that never held a value leaves its key out of the file.
+void decimal(SettingsBlockOut &block, const char *key, const SettingBox *box) {
+  if (box != nullptr && box->ShowsValue()) {
+    block.Decimal(key, boxText(box));
+  }
 }
 
 void setUnlessEdited(SettingBox *box, double value, const char *pattern) {
   if (box != nullptr && !box->IsBeingEdited()) {
-    box->setText(QString::fromStdString(displayNumberText(value, pattern)));
+    box->setText(instrumentText(displayNumberText(value, pattern)));
   }
 }
 
@@ -63,12 +72,12 @@ void clsLineState::Init(kvImage *imgLineState, ImageList *imglstLineStateIcons, 
   }
   for (SettingBox *box : {txtIthreshold_, txtIdelay_, txtZthreshold_, txtZdelay_, txtBlindTime_}) {
     if (box != nullptr) {
-      box->setText(QStringLiteral("n/a"));
+      box->setText(SettingBox::NotReadText());
     }
   }
   if (cmbAction_ != nullptr) {
     for (const char *entry : {"No Action", "Mute Generator", "Stop Generator"}) {
-      cmbAction_->ListBoxCtrl()->Add(QString::fromLatin1(entry));
+      cmbAction_->ListBoxCtrl()->Add(instrumentText(entry));
     }
   }
 }
@@ -83,6 +92,9 @@ void clsLineState::SetAction(std::int32_t DeviceID, std::int32_t ActionCode) {
 }
 
 void clsLineState::UpdateParameters(std::int32_t DeviceID) {
+  if (!SettingBox::AllShowValues({txtIthreshold_, txtIdelay_, txtZthreshold_, txtZdelay_, txtBlindTime_})) {
+    return;
+  }
   const double currentThreshold = TextToDouble(boxText(txtIthreshold_));
   const double resistanceThreshold = TextToDouble(boxText(txtZthreshold_));
   const auto currentDelay = TextToLong(boxText(txtIdelay_));
@@ -94,16 +106,33 @@ void clsLineState::UpdateParameters(std::int32_t DeviceID) {
   });
 }
 
-void clsLineState::CurrentRangeChange(bool IsLowCurrentRange) {
-  if (txtIthreshold_ != nullptr) {
-    if (IsLowCurrentRange) {
-      txtIthreshold_->setText(QString::fromStdString(displayNumberText(kLowRangeCurrentThreshold, "0.00")));
-    }
-    // Back in the normal range the next settings refresh fills the box again.
-    txtIthreshold_->setEnabled(!IsLowCurrentRange);
-  }
+void clsLineState::CurrentRangeChange(std::int32_t DeviceID, bool IsLowCurrentRange) {
   if (labIthresholdUnits_ != nullptr) {
     labIthresholdUnits_->setText(IsLowCurrentRange ? QStringLiteral("M ohms") : QStringLiteral("k ohms"));
+  }
+  if (txtIthreshold_ == nullptr) {
+    return;
+  }
+  const bool wasLow = !txtIthreshold_->isEnabled();
+  if (IsLowCurrentRange) {
+    if (!wasLow) {
+      normalRangeThreshold_ = txtIthreshold_->ShowsValue() ? txtIthreshold_->text() : QString();
+    }
+    txtIthreshold_->setText(instrumentText(displayNumberText(kLowRangeCurrentThreshold, "0.00")));
+    txtIthreshold_->setEnabled(false);
+    return;
+  }
+  txtIthreshold_->setEnabled(true);
+  if (!wasLow) {
+    return;
+  }
+  // Commits in the low range left the instrument holding 0.75: give the
+  // user's threshold back. Without one kept, the next settings refresh fills
+  // the box.
+  const QString kept = std::exchange(normalRangeThreshold_, QString());
+  if (!kept.isEmpty()) {
+    txtIthreshold_->setText(kept);
+    UpdateParameters(DeviceID);
   }
 }
 
@@ -143,11 +172,19 @@ void clsLineState::ShowRefresh(const LineStateSnapshot &read) {
 
 void clsLineState::File_Save(SettingsBlockOut &block) const {
   block.ListPosition("OHaction", cmbAction_ != nullptr ? std::max(cmbAction_->ListIndex(), 0) : 0);
-  block.Decimal("Ithreshold", boxText(txtIthreshold_));
-  block.Decimal("Idelay", boxText(txtIdelay_));
-  block.Decimal("Zthreshold", boxText(txtZthreshold_));
-  block.Decimal("Zdelay", boxText(txtZdelay_));
-  block.Decimal("BlindTime", boxText(txtBlindTime_));
+  // In the low range the box holds the instrument's 0.75; the file keeps the
+  // user's threshold of the normal range.
+  if (txtIthreshold_ != nullptr && !txtIthreshold_->isEnabled()) {
+    if (!normalRangeThreshold_.isEmpty()) {
+      block.Decimal("Ithreshold", instrumentBytes(normalRangeThreshold_));
+    }
+  } else {
+    decimal(block, "Ithreshold", txtIthreshold_);
+  }
+  decimal(block, "Idelay", txtIdelay_);
+  decimal(block, "Zthreshold", txtZthreshold_);
+  decimal(block, "Zdelay", txtZdelay_);
+  decimal(block, "BlindTime", txtBlindTime_);
 }
 
 void clsLineState::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
@@ -167,6 +204,9 @@ void clsLineState::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
   // the value the instrument uses in that range.
   if (txtIthreshold_ != nullptr && txtIthreshold_->isEnabled()) {
     load(txtIthreshold_, "Ithreshold", "0.0");
+  } else if (const auto value = block.number("Ithreshold")) {
+    // The file's threshold is the one to give back when the range returns.
+    normalRangeThreshold_ = instrumentText(displayNumberText(*value, "0.0"));
   }
   load(txtIdelay_, "Idelay", "0");
   load(txtZthreshold_, "Zthreshold", "0.0");

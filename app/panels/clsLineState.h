@@ -24,7 +24,10 @@ public:
             SettingBox *txtBlindTime, kvLabel *labIthresholdUnits);
   void SetAction(std::int32_t DeviceID, std::int32_t ActionCode);
   void UpdateParameters(std::int32_t DeviceID);
-  void CurrentRangeChange(bool IsLowCurrentRange);
+  // The low range greys the current-threshold box at the instrument's 0.75,
+  // which every commit then sends; the user's own threshold is kept and, when
+  // the range returns to normal, shown and sent again with the other four.
+  void CurrentRangeChange(std::int32_t DeviceID, bool IsLowCurrentRange);
   // Reads and shows at once (holding the session).
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
   // Shows what the refresh read on the session's thread.
@@ -44,6 +47,9 @@ private:
   SettingBox *txtZdelay_ = nullptr;
   SettingBox *txtBlindTime_ = nullptr;
   kvLabel *labIthresholdUnits_ = nullptr;
+  // The current threshold of the normal range while the low range greys the
+  // box (empty when there is none to give back).
+  QString normalRangeThreshold_;
 };
 
 } // namespace kv

@@ -7,6 +7,9 @@
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
+
+#include <utility>
 
 namespace kv {
 
@@ -16,9 +19,9 @@ constexpr int kVoltage = 0;
 constexpr int kCurrent = 1;
 constexpr int kImpedance = 2;
 
-QString qs(const std::string &text) { return QString::fromStdString(text); }
+QString qs(const std::string &text) { return instrumentText(text); }
 
-std::string boxText(const SettingBox *box) { return box ? box->text().toStdString() : std::string(); }
+std::string boxText(const SettingBox *box) { return box ? instrumentBytes(box->text()) : std::string(); }
 
 void setUnlessEdited(SettingBox *box, double value, const char *pattern) {
   if (box != nullptr && !box->IsBeingEdited()) {
@@ -70,7 +73,7 @@ void clsMeasurements::Init_Parameters(SettingBox *txtMinIntTime, SettingBox *txt
   chkLowCurrentRange_ = chkLowCurrentRange;
   for (SettingBox *box : {txtMinIntTime_, txtMinIntCycles_, txtAveragingLength_}) {
     if (box != nullptr) {
-      box->setText(QStringLiteral("n/a"));
+      box->setText(SettingBox::NotReadText());
     }
   }
   setLabel(labIntTime_, "n/a");
@@ -129,6 +132,9 @@ void clsMeasurements::ResetMinMax(std::int32_t DeviceID, int Index) {
 }
 
 void clsMeasurements::UpdateParameters(std::int32_t DeviceID) {
+  if (!SettingBox::AllShowValues({txtMinIntTime_, txtMinIntCycles_, txtAveragingLength_})) {
+    return;
+  }
   const double minIntegrationMs = TextToDouble(boxText(txtMinIntTime_));
   const auto minCycles = TextToLong(boxText(txtMinIntCycles_));
   const auto averagingLength = TextToLong(boxText(txtAveragingLength_));
@@ -240,9 +246,14 @@ void clsMeasurements::showSettings(const MeasurementsSnapshot &read) {
 }
 
 void clsMeasurements::File_Save(SettingsBlockOut &block) const {
-  block.Decimal("MinIntTime", boxText(txtMinIntTime_));
-  block.Decimal("MinIntCycles", boxText(txtMinIntCycles_));
-  block.Decimal("AveLength", boxText(txtAveragingLength_));
+  // A box that never held a value leaves its key out of the file.
+  for (const auto &[key, box] :
+       {std::pair{"MinIntTime", txtMinIntTime_}, std::pair{"MinIntCycles", txtMinIntCycles_},
+        std::pair{"AveLength", txtAveragingLength_}}) {
+    if (box != nullptr && box->ShowsValue()) {
+      block.Decimal(key, boxText(box));
+    }
+  }
   block.Flag("IsLowRange", chkLowCurrentRange_ != nullptr && chkLowCurrentRange_->Checked());
 }
 

@@ -7,6 +7,7 @@
 #include "app/registers/TerminalsDisplay.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QPainter>
 
@@ -28,8 +29,8 @@ QPen linePen(const QColor &colour) { return QPen(colour, kLineWidth, Qt::SolidLi
 void line(QPainter &p, double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
 
 QString readingText(double dc, double ac, const QString &units) {
-  return QString::fromStdString(displayNumberText(dc, "0.0")) + " dc\n" +
-         QString::fromStdString(displayNumberText(ac, "0.0")) + " ac\n" + units;
+  return instrumentText(displayNumberText(dc, "0.0")) + " dc\n" +
+         instrumentText(displayNumberText(ac, "0.0")) + " ac\n" + units;
 }
 
 } // namespace
@@ -134,7 +135,7 @@ void clsTerminals::ShowRefresh(const TerminalsSnapshot &read) {
   // The list is filled once; a failed read leaves it empty for the next turn.
   if (read.feedValuesRead && NeedsFeedList()) {
     for (const std::string &entry : FeedResistanceEntries(read.feedOhms)) {
-      cmbFeedRes_->ListBoxCtrl()->Add(QString::fromStdString(entry));
+      cmbFeedRes_->ListBoxCtrl()->Add(instrumentText(entry));
     }
   }
   if (read.selectionRead) {

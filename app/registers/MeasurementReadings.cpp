@@ -19,7 +19,13 @@ MeterScale currentScale(int slot, bool lowRange) {
 }
 
 double pinnedReading(double reading, double scaleMin, double scaleMax) {
-  return reading - (scaleMax - scaleMin) * 0.5 >= 0 ? scaleMax : scaleMin;
+  if (reading > scaleMax) {
+    return scaleMax;
+  }
+  if (reading < scaleMin) {
+    return scaleMin;
+  }
+  return reading >= 0 ? scaleMax : scaleMin;
 }
 
 void MinMaxTracker::track(double reading) {

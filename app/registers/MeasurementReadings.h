@@ -29,10 +29,11 @@ struct MeterScale {
 MeterScale voltageScale(int slot);
 MeterScale currentScale(int slot, bool lowRange);
 
-// The end of the scale an out-of-range reading is pinned to: the top when the
-// reading lies at least half the span above zero, else the bottom. (Half the
-// span measured from zero, not from the middle of the scale: the readings
-// flagged out of range always lie beyond an end, where both agree.)
+// The end of the scale an out-of-range reading is pinned to. A reading beyond
+// an end goes to that end. The instrument also flags readings that the meter's
+// scale still holds (its own limit can lie inside the scale): those go to the
+// end on their side of zero, the top for zero and above, so a flagged +55 mA
+// shows +60, never -60.
 double pinnedReading(double reading, double scaleMin, double scaleMax);
 
 // A minimum and maximum kept by the reader, restarted by the next reading

@@ -2,6 +2,7 @@
 
 #include "app/cadence/frmCadenceEditor.h"
 #include "app/panels/clsGenerator.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvComboBox.h"
 
@@ -10,7 +11,7 @@ namespace kv {
 namespace {
 
 QString latin(const std::string &text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  return instrumentText(text);
 }
 
 // Message boxes take CR LF line breaks.

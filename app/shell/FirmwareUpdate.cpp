@@ -4,26 +4,16 @@
 #include "app/shell/ShellServices.h"
 #include "app/shell/ShippedFolders.h"
 #include "app/update/FlashToolCommand.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
 #include <thread>
 
 namespace kv {
-namespace {
-
-QString fromLocal(const std::string &path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string toLocal(const QString &path) {
-  return QFile::encodeName(path).toStdString();
-}
-
-} // namespace
+namespace {} // namespace
 
 FirmwareUpdate::FirmwareUpdate(FirmwareUpdateHost &host, ShellServices &shell)
     : host_(host), shell_(shell),
@@ -46,8 +36,9 @@ void FirmwareUpdate::showCommandError(std::int32_t result) {
     text = DescribeResult(result);
     detail.clear();
   }
+  // The error record is the protocol's text: Latin-1, like the instrument's.
   host_.MessageBoxService().show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, kFirmwareErrorTitle,
-                                 text + "\r\n" + detail);
+                                 fileNameBytes(instrumentText(text + "\r\n" + detail)));
 }
 
 void FirmwareUpdate::showStartError(const std::string &cause) {
@@ -60,7 +51,7 @@ void FirmwareUpdate::PerformFirmwareUpdate(bool &accepted) {
 
   std::string image;
   std::string imageTitle;
-  if (!host_.BigLib().File_DialogOpen(toLocal(firmwareFolder_), image, imageTitle, kFirmwareImageFilter,
+  if (!host_.BigLib().File_DialogOpen(fileNameBytes(firmwareFolder_), image, imageTitle, kFirmwareImageFilter,
                                       kFirmwareDialogTitle)) {
     return;
   }
@@ -70,11 +61,11 @@ void FirmwareUpdate::PerformFirmwareUpdate(bool &accepted) {
   const QString tool = flashToolPath();
   const QFileInfo toolInfo(tool);
   if (!toolInfo.isFile() || !toolInfo.isExecutable()) {
-    showStartError("the flashing tool \"" + toLocal(QDir::toNativeSeparators(tool)) +
+    showStartError("the flashing tool \"" + fileNameBytes(QDir::toNativeSeparators(tool)) +
                    (toolInfo.exists() ? "\" cannot be run." : "\" was not found."));
     return;
   }
-  const QFileInfo imageInfo(fromLocal(image));
+  const QFileInfo imageInfo(fileNameText(image));
   if (!imageInfo.isFile() || !imageInfo.isReadable()) {
     showStartError("the firmware image \"" + image +
                    (imageInfo.exists() ? "\" cannot be read." : "\" was not found."));
@@ -105,16 +96,16 @@ void FirmwareUpdate::PerformFirmwareUpdate(bool &accepted) {
 
   QStringList arguments;
   for (const std::string &a : FlashToolArguments(image, port)) {
-    arguments << fromLocal(a);
+    arguments << fileNameText(a);
   }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const std::string device = host_.DevicePathOfPort(port);
   if (!device.empty()) {
-    environment.insert(QStringLiteral("KV5220_PORT_%1").arg(port), fromLocal(device));
+    environment.insert(QStringLiteral("KV5220_PORT_%1").arg(port), fileNameText(device));
   }
   QString error;
   if (!shell_.StartProgram(tool, arguments, environment, error)) {
-    showStartError(error.toLocal8Bit().toStdString());
+    showStartError(fileNameBytes(error));
     return;
   }
 

@@ -3,6 +3,7 @@
 #include "app/shell/AppWorld.h"
 #include "app/transport/NetAddress.h"
 #include "app/transport/PortDescription.h"
+#include "app/utility/qtTextEncoding.h"
 
 namespace kv {
 
@@ -14,7 +15,7 @@ QString PortDescription(AppWorld &world, const PortMap::Table &ports, const std:
   } else {
     what = describeSerialDevice(path);
   }
-  QString text = QString::fromStdString(path);
+  QString text = fileNameText(path);
   if (!what.empty()) {
     text += QString::fromUtf8(" \u2014 ") + QString::fromStdString(what);
   }
@@ -22,7 +23,7 @@ QString PortDescription(AppWorld &world, const PortMap::Table &ports, const std:
 }
 
 QString ConnectedPortText(const std::string &portName, const std::string &networkAddress) {
-  const QString name = QString::fromLatin1(portName.c_str());
+  const QString name = instrumentText(portName);
   return networkAddress.empty() ? name : name + "\n" + QString::fromStdString(networkAddress);
 }
 

@@ -2,10 +2,10 @@
 
 #include "app/settings/SettingsFileCommands.h"
 #include "app/shell/ProgramVersion.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -17,7 +17,7 @@ SettingsFileProgram RunningSettingsFileProgram() {
   SettingsFileProgram program;
   const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   if (!exe.isEmpty()) {
-    program.Name = QFile::encodeName(exe).toStdString();
+    program.Name = fileNameBytes(exe);
   }
   program.Version = ProgramVersionText();
   return program;
@@ -46,7 +46,7 @@ void SettingsFileMenu::setCommandLineFile(const QString &pathOrUrl) {
     // The working folder may change before the file is due.
     path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   }
-  commandLine_->setPath(QFile::encodeName(path).toStdString());
+  commandLine_->setPath(fileNameBytes(path));
 }
 
 void SettingsFileMenu::startupDone(bool connected) {

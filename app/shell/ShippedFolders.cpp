@@ -1,9 +1,9 @@
 #include "app/shell/ShippedFolders.h"
 
 #include "app/utility/ProgramFolders.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 // Set by the build from the install layout: the data folder seen from the program's folder.
 #ifndef KV_DATA_FROM_PROGRAM
@@ -13,8 +13,8 @@
 namespace kv {
 
 QString ShippedFolder(std::string_view name) {
-  const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  return QFile::decodeName(QByteArray::fromStdString(ProgramDataFolder(programFolder, KV_DATA_FROM_PROGRAM, name)));
+  const std::string programFolder = fileNameBytes(QCoreApplication::applicationDirPath());
+  return fileNameText(ProgramDataFolder(programFolder, KV_DATA_FROM_PROGRAM, name));
 }
 
 } // namespace kv

@@ -15,6 +15,7 @@
 #include "app/utility/FileDialogControl.h"
 #include "app/utility/qtControlNames.h"
 #include "app/shell/frmSplash.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -62,7 +63,7 @@ void frmMain::Form_Load() {
   // 2. The splash window closes itself after three seconds.
   ShowSplash(false);
   // 3.
-  appInfo_.Title = windowTitle().toStdString();
+  appInfo_.Title = fileNameBytes(windowTitle());
   // 4.
   CreateDefaultCadences();
   // 5. The cadence editor's first placement: centred, 6000 x 4000 twips.
@@ -113,7 +114,7 @@ void frmMain::BindPanels() {
 
   // Panel events the window passes on.
   connect(measurements_.get(), &clsMeasurements::CurrentRangeChange, this,
-          [this](bool low) { lineState_->CurrentRangeChange(low); });
+          [this](bool low) { lineState_->CurrentRangeChange(deviceId_, low); });
   connect(measurements_.get(), &clsMeasurements::Measurements, this,
           [this](double vdc, double vac, const QString &vu, double idc, double iac, const QString &iu) {
             terminals_->UpdateMeasurements(vdc, vac, vu, idc, iac, iu);

@@ -7,6 +7,7 @@
 #include "app/shell/AppWorld.h"
 #include "app/shell/PortDescriptions.h"
 #include "app/shell/frmSplash.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/controls2/kvListBox.h"
 
 #include <QPainter>
@@ -31,7 +32,7 @@ int frmMain::FillPortList() {
   }
   const PortMap::Table ports = world_.ports().table();
   for (const std::string &name : names) {
-    kvListItem *item = list->Add(QString::fromLatin1(name.c_str()));
+    kvListItem *item = list->Add(instrumentText(name));
     item->setToolTipText(PortDescription(world_, ports, name));
   }
   cmbConnection->setEnabled(true);
@@ -41,7 +42,7 @@ int frmMain::FillPortList() {
 }
 
 void frmMain::ExplainDeniedPorts() {
-  const QString advice = QString::fromLocal8Bit(SerialPermissionAdvice(world_.deniedSerialDevices()).c_str());
+  const QString advice = fileNameText(SerialPermissionAdvice(world_.deniedSerialDevices()));
   labPortPermissions->setText(advice);
   labPortPermissions->setToolTip(advice);
   labPortPermissions->setMinimumHeight(
@@ -61,7 +62,7 @@ void frmMain::butConnection_Click() {
   if (UpdateConnectionStatus(false)) {
     Disconnect();
   } else {
-    ConnectToPort(cmbConnection->Text().toLatin1().toStdString());
+    ConnectToPort(instrumentBytes(cmbConnection->Text()));
   }
   UpdateConnectionStatus(true);
 }
@@ -92,7 +93,7 @@ void frmMain::ConnectToPort(const std::string &portText) {
     infoCursor_ = 20 / lineHeight;
     PrintDeviceInfoLine("(device information not available)", QString());
   } else {
-    const auto latin = [](const std::string &s) { return QString::fromLatin1(s.c_str()); };
+    const auto latin = [](const std::string &s) { return instrumentText(s); };
     PrintDeviceInfoLine(latin(deviceInfo_.Description), QString());
     PrintDeviceInfoLine(QString(), QString());
     PrintDeviceInfoLine("Serial Number:", latin(deviceInfo_.SerialNumber));
@@ -150,7 +151,7 @@ void frmMain::UpdateSplashInfo() {
   if (!splash_) {
     return;
   }
-  const auto latin = [](const std::string &s) { return QString::fromLatin1(s.c_str()); };
+  const auto latin = [](const std::string &s) { return instrumentText(s); };
   splash_->InfoCaption(0, deviceInfo_.Connected ? "Connected on:" : "Not connected.");
   splash_->InfoCaption(2, deviceInfo_.Connected ? latin(deviceInfo_.PortName + " @ " + deviceInfo_.PortSettings)
                                                 : QString());

@@ -5,6 +5,7 @@
 
 #include "app/shell/AppWorld.h"
 #include "app/shell/FirmwareUpdate.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/controls2/kvComboBox.h"
 
 namespace kv {
@@ -22,7 +23,7 @@ public:
   BigLibMessageBox &MessageBoxService() override { return w_.world().messageBox(); }
   std::string ProgramTitle() const override { return w_.appInfo().Title; }
   void Disconnect() override { w_.Disconnect(); }
-  std::string PortListText() const override { return w_.cmbConnection->Text().toLocal8Bit().toStdString(); }
+  std::string PortListText() const override { return instrumentBytes(w_.cmbConnection->Text()); }
   void ConnectToPort(const std::string &portText) override { w_.ConnectToPort(portText); }
   bool UpdateConnectionStatus(bool force) override { return w_.UpdateConnectionStatus(force); }
   void ShowConnectionPage() override { w_.ShowPage(6); }

@@ -8,6 +8,7 @@
 #include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmSysTechSupport.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/controls2/kvListBox.h"
 
 #include <QAction>
@@ -34,11 +35,11 @@ void frmMain::Startup(const std::string &IniFilePath) {
   if (count == 0) {
     butConnection->setEnabled(false);
   } else if (count == 1) {
-    ConnectToPort(cmbConnection->Text().toLatin1().toStdString());
+    ConnectToPort(instrumentBytes(cmbConnection->Text()));
   } else {
     kvListBox *list = cmbConnection->ListBoxCtrl();
     for (int i = 1; i <= list->ItemCount(); ++i) {
-      if (list->Item(i)->Text().toLatin1().toStdString() == savedPort) {
+      if (instrumentBytes(list->Item(i)->Text()) == savedPort) {
         cmbConnection->setListIndex(i);
         ConnectToPort(savedPort);
         break;

@@ -17,6 +17,7 @@
 #include "app/shell/RefreshTick.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/qtTextEncoding.h"
 #include "controls/controls2/kvTabItem.h"
 #include "controls/controls2/kvTabStrip.h"
 
@@ -150,7 +151,9 @@ void frmMain::ShowAsyncResponses(const std::vector<AsyncResponseRead> &responses
       }
       continue;
     }
-    messageBox().show(MsgBoxIcon::Information, MsgBoxButtons::Ok, appInfo_.Title, response.description);
+    // The instrument's words, in the encoding message boxes take.
+    messageBox().show(MsgBoxIcon::Information, MsgBoxButtons::Ok, appInfo_.Title,
+                      fileNameBytes(instrumentText(response.description)));
   }
 }
 
@@ -214,8 +217,8 @@ bool frmMain::ShowConnectionStatus(const ConnectionStatusRead &read, bool force)
   // The connection's error queue, oldest first.
   for (const QueuedErrorRead &e : read.errors) {
     ++errorCount_;
-    AppendError(QString("%1:  %2, %3").arg(errorCount_).arg(e.code).arg(QString::fromLatin1(e.text.c_str())),
-                QString::fromLatin1(e.detail.c_str()).replace("\r\n", "\n"));
+    AppendError(QString("%1:  %2, %3").arg(errorCount_).arg(e.code).arg(instrumentText(e.text)),
+                instrumentText(e.detail).replace("\r\n", "\n"));
   }
   // The instrument's internal-error log.
   for (const DeviceErrorLogEntry &e : read.deviceErrors) {
@@ -226,13 +229,13 @@ bool frmMain::ShowConnectionStatus(const ConnectionStatusRead &read, bool force)
                     .arg(QString::number(static_cast<std::uint32_t>(e.Flags), 16).toUpper())
                     .arg(e.Code)
                     .arg(e.Count)
-                    .arg(QString::fromStdString(displayNumberText(e.TimeMs / 1000.0, 3)))
-                    .arg(QString::fromLatin1(e.Message.c_str())));
+                    .arg(instrumentText(displayNumberText(e.TimeMs / 1000.0, 3)))
+                    .arg(instrumentText(e.Message)));
   }
   if (!read.deviceErrorLogCut.empty()) {
     ++errorCount_;
     AppendError(QString("%1:  Internal device error log cut.").arg(errorCount_),
-                QString::fromLatin1(read.deviceErrorLogCut.c_str()));
+                instrumentText(read.deviceErrorLogCut));
   }
 
   deviceInfo_.Connected = read.connected;
@@ -245,7 +248,7 @@ bool frmMain::ShowConnectionStatus(const ConnectionStatusRead &read, bool force)
   refresh_.ShownErrorCount = errorCount_;
   QString status = deviceInfo_.Connected ? QString("Connected\n\n%1\n%2")
                                                .arg(ConnectedPortText(deviceInfo_.PortName, read.networkAddress),
-                                                    QString::fromLatin1(deviceInfo_.PortSettings.c_str()))
+                                                    instrumentText(deviceInfo_.PortSettings))
                                          : QString("Not connected");
   status += "\n\n";
   if (errorCount_ > 0) {

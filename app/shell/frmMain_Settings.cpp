@@ -12,6 +12,7 @@
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/qtBigLibAdapters.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -25,7 +26,7 @@ void frmMain::SaveSettingsFile() { settingsFileMenu().SaveSettingsFile(); }
 
 SettingsFileInformation frmMain::Information() {
   SettingsFileInformation info;
-  info.AppPath = QCoreApplication::applicationDirPath().toStdString();
+  info.AppPath = fileNameBytes(QCoreApplication::applicationDirPath());
   info.Connected = deviceInfo_.Connected;
   info.PortName = deviceInfo_.PortName;
   info.PortSettings = deviceInfo_.PortSettings;
@@ -40,7 +41,7 @@ SettingsFileInformation frmMain::Information() {
   info.LastCalibrated = deviceInfo_.LastCalibrated;
   for (QTextBlock b = rtbErrors->document()->begin(); b.isValid(); b = b.next()) {
     if (!rtbErrors->document()->isEmpty()) {
-      info.ErrorLines.push_back(b.text().toLatin1().toStdString());
+      info.ErrorLines.push_back(instrumentBytes(b.text()));
     }
   }
   return info;
@@ -112,7 +113,8 @@ void frmMain::SetMeterCheckBox(int index, bool value) {
   chkMeters_Click(index);
 }
 
-void frmMain::SetCaption(const std::string &caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); }
+// The caption carries the settings file's name: it is in the file system's encoding.
+void frmMain::SetCaption(const std::string &caption) { setWindowTitle(fileNameText(caption)); }
 
 void frmMain::InitSettingsFiles() {
   fileDialogControl_ = std::make_unique<QtFileDialogControl>(this, QStringLiteral("dlgSettingsFile"));

@@ -6,6 +6,7 @@
 #include "app/shell/SettingsFileMenu.h"
 #include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmMain.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -106,7 +107,7 @@ int main(int argc, char **argv) {
   kv::AppOptions options;
   options.simulate = parser.isSet(commandLine.simulate);
   options.simulateIfNoPort = parser.isSet(commandLine.simulateIfNoPort);
-  options.iniPath = parser.value(commandLine.ini).toStdString();
+  options.iniPath = kv::fileNameBytes(parser.value(commandLine.ini));
   kv::AppWorld world(options);
 
   bool wantSim = options.simulate;
@@ -132,7 +133,7 @@ int main(int argc, char **argv) {
   appInfo.SettingsFilePath = lib.File_GetSystemPath(3, kv::kCompanyName, "Settings.dat");
   // 5. The help catalogue; whatever goes wrong here leaves it as far as it got.
   kv::cls_KvHelp help(&lib, nullptr, &world.messageBox());
-  help.A_ScanDirectory(kv::cls_KvHelp::DefaultHelpFolder().toStdString(), "pdf", "(r");
+  help.A_ScanDirectory(kv::fileNameBytes(kv::cls_KvHelp::DefaultHelpFolder()), "pdf", "(r");
   appInfo.HelpCatalogue = &help;
   // 6. - 7.
   kv::frmMain window(world, appInfo);

@@ -20,15 +20,19 @@ struct TrendQuantityInfo {
   std::string_view name; // as the check box and the legend read it
   std::string_view unit;
   std::size_t strip;
+  // The least height of a strip that shows it, in its unit: a flat trace (a
+  // loop current of 0) is drawn on a scale a reader takes in at a glance
+  // rather than on a few millionths with five decimals.
+  double minimumSpan;
 };
 
 inline constexpr std::array<TrendQuantityInfo, kTrendQuantityCount> kTrendQuantities{{
-    {"V dc", "V", 0},
-    {"V rms", "V", 0},
-    {"I dc", "mA", 1},
-    {"I rms", "mA", 1},
-    {"R", "kohm", 2},
-    {"|Z|", "kohm", 2},
+    {"V dc", "V", 0, 1.0},
+    {"V rms", "V", 0, 1.0},
+    {"I dc", "mA", 1, 1.0},
+    {"I rms", "mA", 1, 1.0},
+    {"R", "kohm", 2, 10.0},
+    {"|Z|", "kohm", 2, 10.0},
 }};
 
 inline constexpr std::array<std::string_view, kTrendStripCount> kTrendStripTitles{"Voltage", "Current",

@@ -28,7 +28,13 @@ const TrendSpanInfo &trendSpan(TrendSpan span) {
 }
 
 TrendValueRange autoValueRange(const TrendBuffer &buffer, TrendIndexRange range,
-                               const std::array<bool, kTrendQuantityCount> &shown, double minimumSpan) {
+                               const std::array<bool, kTrendQuantityCount> &shown) {
+  double minimumSpan = 0;
+  for (std::size_t q = 0; q < kTrendQuantityCount; ++q) {
+    if (shown[q]) {
+      minimumSpan = std::max(minimumSpan, trendQuantity(q).minimumSpan);
+    }
+  }
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
   for (std::size_t i = range.first; i < range.last && i < buffer.size(); ++i) {

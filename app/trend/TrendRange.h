@@ -31,9 +31,10 @@ struct TrendValueRange {
 // The vertical range of the quantities marked in `shown` over samples `range`
 // of `buffer`: their extent with a margin, rounded out to whole steps of the
 // axis, so a steady reading sits in the middle rather than on an edge. A flat
-// trace gets a span of a few percent of its value (at least `minimumSpan`);
-// with no values at all the range is 0 to 1.
+// or nearly flat trace gets a span of a few percent of its value, and at least
+// the minimum span of the shown quantities' unit; with no values at all the
+// range is 0 to 1.
 TrendValueRange autoValueRange(const TrendBuffer &buffer, TrendIndexRange range,
-                               const std::array<bool, kTrendQuantityCount> &shown, double minimumSpan = 1e-3);
+                               const std::array<bool, kTrendQuantityCount> &shown);
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "app/trend/TrendLog.h"
 #include "app/utility/BigLibMessageBox.h"
 #include "app/utility/cls_BigLib.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,10 +31,6 @@ constexpr const char *kDialogTitle = "Record Readings";
 
 QString lineCount(std::size_t n) {
   return n == 1 ? QStringLiteral("1 line") : QString("%1 lines").arg(n);
-}
-
-QString localPath(const std::string &path) {
-  return QString::fromLocal8Bit(path.c_str());
 }
 
 } // namespace
@@ -101,7 +98,7 @@ frmTrend::frmTrend(TrendLog &trend, cls_BigLib &lib, BigLibMessageBox &messages,
   layout->addWidget(labStatus);
 
   const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-  lastFolder_ = documents.isEmpty() ? QDir::homePath().toStdString() : documents.first().toStdString();
+  lastFolder_ = fileNameBytes(documents.isEmpty() ? QDir::homePath() : documents.first());
 
   optionsChanged();
   updateStatus();
@@ -160,7 +157,7 @@ std::string frmTrend::recordingFailedText(const TrendLog &trend) {
 }
 
 QString frmTrend::statusText() const {
-  const QString path = localPath(trend_.recordingPath());
+  const QString path = fileNameText(trend_.recordingPath());
   const QString lines = lineCount(trend_.recordedLines());
   if (trend_.isRecording()) {
     return QString("Recording to %1: %2").arg(path, lines);
@@ -168,7 +165,8 @@ QString frmTrend::statusText() const {
   if (path.isEmpty()) {
     return "Not recording";
   }
-  const QString error = QString::fromStdString(trend_.recordingError());
+  // The error names the file.
+  const QString error = fileNameText(trend_.recordingError());
   if (startFailed_) {
     return QString("Recording could not start: %1").arg(error);
   }

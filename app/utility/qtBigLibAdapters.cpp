@@ -1,4 +1,5 @@
 #include "app/utility/qtBigLibAdapters.h"
+#include "app/utility/qtTextEncoding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,17 +16,15 @@ std::string localPath(const QString &path) {
   if (path.isEmpty()) {
     return {};
   }
-  return QFile::encodeName(QDir::toNativeSeparators(QDir::cleanPath(path))).toStdString();
-}
-
-QString fromLocalPath(const std::string &path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
+  return fileNameBytes(QDir::toNativeSeparators(QDir::cleanPath(path)));
 }
 
 } // namespace
 
 QString qtBoxText(const std::string &text) {
-  QString s = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+  // Messages name files and carry the system's error texts: they are in the
+  // encoding of file names.
+  QString s = fileNameText(text);
   s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return s;
@@ -173,9 +172,9 @@ FileDialogResult QtFileDialogControl::run(const FileDialogRequest &request, bool
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(qtNameFilters(request.Filter));
   if (!request.InitDir.empty()) {
-    dialog.setDirectory(fromLocalPath(request.InitDir));
+    dialog.setDirectory(fileNameText(request.InitDir));
   }
-  dialog.selectFile(fromLocalPath(request.FileName));
+  dialog.selectFile(fileNameText(request.FileName));
   if (dialog.exec() != QDialog::Accepted) {
     result.outcome = FileDialogOutcome::Cancelled;
     return result;

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,8 +170,9 @@ TEST(DigitalIoBnc, GainsAreSentFromTheBoxesAndTypedTextSurvivesRefreshes) {
   f.tick(5);
   EXPECT_EQ(outGain->text(), "-2.500");
 
-  // Text that is no number goes out as 0.
-  w.txtSetting[14]->setText("n/a");
+  // Text that is no number goes out as 0 ("n/a" is the never-read placeholder,
+  // which is not sent at all).
+  w.txtSetting[14]->setText("-.");
   f.newCommands(1);
   w.digitalIO().UpdateBncGains(w.DeviceID());
   EXPECT_EQ(f.newCommands(1), (Commands{"#48(2,-2.500000)", "#49(2,0)"}));
@@ -273,7 +276,83 @@ TEST(DigitalIoSettingsBlock, NothingIsSentForListsWithoutASelection) {
   in.add("InBstart", "2");
   in.add("InBstop", "3");
   w.digitalIO().File_Load(w.DeviceID(), in);
-  EXPECT_EQ(f.newCommands(1), (Commands{"#43(1,2)", "#48(2,0)", "#49(2,0)"}));
+  // Nor for the gain boxes, which still show "n/a".
+  EXPECT_EQ(f.newCommands(1), (Commands{"#43(1,2)"}));
+}
+
+// After a failed BNC output read the row shows "Off" and 0.000 (as it must),
+// but those stand for nothing the instrument said: committing the input gain
+// sends that gain alone, a save leaves the output row out, and the output
+// row's values are the user's again once they change them or a read succeeds.
+TEST(DigitalIoEdgeCases, AFailedBncReadsPlaceholdersAreNeitherSentNorSaved) {
+  kvtest::ProxiedWindow p;
+  kv::frmMain &w = p.start();
+  w.show();
+  w.ShowPage(4);
+  kv::ApiSystem &api = p.f.api();
+  ASSERT_EQ(kv::SetBncOutputMode(api, w.DeviceID(), 2), 0);
+  ASSERT_EQ(kv::SetBncOutputGain(api, w.DeviceID(), 2.5), 0);
+  p.f.tick(5);
+  ASSERT_EQ(w.txtSetting[13]->text(), "2.500");
+  p.proxy.setRewrite([](const std::string &command, const std::string &) -> std::optional<std::string> {
+    if (command == "?48") {
+      return std::string("*HUH,14,0,1");
+    }
+    return std::nullopt;
+  });
+  p.f.tick(5);
+  ASSERT_EQ(w.cmbSettings[12]->Text(), "Off");
+  ASSERT_EQ(w.txtSetting[13]->text(), "0.000");
+  p.f.newCommands(1);
+
+  // What the user commits and what the other row's controls would add.
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    Commands sent;
+  };
+  kv::SettingBox *inGain = w.txtSetting[14];
+  const Step steps[] = {
+      {"the input gain committed",
+       [&] {
+         QApplication::setActiveWindow(&w);
+         inGain->setFocus();
+         inGain->selectAll();
+         QTest::keyClicks(inGain, "1.5");
+         QTest::keyClick(inGain, Qt::Key_Return);
+       },
+       {"#49(2,1.500000)"}},
+      {"the input mode chosen", [&] { w.cmbSettings[13]->setListIndex(2); }, {"#49(1,1)"}},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(p.f.newCommands(1), step.sent);
+  }
+  kv::SettingsBlockOut out;
+  w.digitalIO().File_Save(out);
+  for (const std::string &line : out.lines()) {
+    EXPECT_EQ(line.rfind("BncOut", 0), std::string::npos) << line;
+  }
+  EXPECT_NE(std::find(out.lines().begin(), out.lines().end(), "BncInGain= 1.5"), out.lines().end())
+      << testing::PrintToString(out.lines());
+
+  // The user's own choice and typing in the output row are sent, 0 included.
+  w.cmbSettings[12]->setListIndex(4);
+  EXPECT_EQ(p.f.newCommands(1), (Commands{"#48(1,3)", "#49(1,1)"}));
+  kv::SettingBox *outGain = w.txtSetting[13];
+  outGain->setFocus();
+  outGain->selectAll();
+  QTest::keyClicks(outGain, "0.000");
+  QTest::keyClick(outGain, Qt::Key_Return);
+  EXPECT_EQ(p.f.newCommands(1), (Commands{"#48(2,0)", "#49(2,1.500000)"}));
+
+  // A good read makes the row's values real again.
+  p.proxy.setRewrite(nullptr);
+  p.f.tick(5);
+  p.f.newCommands(1);
+  w.digitalIO().UpdateBncGains(w.DeviceID());
+  EXPECT_EQ(p.f.newCommands(1), (Commands{"#48(2,0)", "#49(2,1.500000)"}));
 }
 
 TEST(DigitalIoTexts, DescriptionsByPosition) {

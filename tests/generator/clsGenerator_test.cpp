@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -433,3 +434,70 @@ TEST(GeneratorSettingsFile, TheBlockIsWrittenInOrderAndReadBackWithItsSends) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes to the generator's settings registers (frequency, levels, shape,
+// phases and turn-off mode), as the instrument received them.
+std::vector<std::string> settingWrites(const std::vector<std::string> &commands) {
+  std::vector<std::string> writes;
+  for (const std::string &c : commands) {
+    const int reg = c.size() > 1 && c[0] == '>' ? std::atoi(c.c_str() + 1) : 0;
+    if (reg >= 21 && reg <= 29 && reg != 26) {
+      writes.push_back(c);
+    }
+  }
+  return writes;
+}
+
+} // namespace
+
+// A settings file loaded before the first settings refresh: the boxes it does
+// not fill still show "n/a" and the lists it does not set have no selection.
+// Those were never read, so nothing of theirs goes to the instrument (not 0,
+// not list code -2), and the groups they belong to wait for them.
+TEST(GeneratorSettingsFile, ALoadBeforeTheFirstRefreshSendsOnlyWhatItSet) {
+  struct Case {
+    std::vector<const char *> lines;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {{"Freq= 25"}, {}},
+      {{"Freq= 25", "DC=-40", "AC= 70"}, {">21=25", ">22=-40", ">25=70"}},
+      {{"StartPhase= 90", "EndPhase= 180"}, {}},
+      // The turn-off list's own change sends the phases as it is read, then the load sends them.
+      {{"StartPhase= 90", "EndPhase= 180", "OffMode= 2 "},
+       {">28=90", ">29=180", ">27=1", ">28=90", ">29=180", ">27=1"}},
+      {{"EndPhase= 180", "OffMode= 2 "}, {}},
+      // The list's own change sends the shape as it is read, then the load sends it.
+      {{"Waveshape= 2 "}, {">23=1", ">23=1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.lines));
+    MainWindowFixture f;
+    f.addInstrument(1);
+    kv::frmMain &w = f.start();
+    ASSERT_EQ(w.txtSetting[0]->text(), "n/a");
+    f.newCommands(1);
+    kv::SettingsBlockIn in;
+    for (const char *line : c.lines) {
+      in.addLine(line);
+    }
+    w.setUpdating(true);
+    w.generator().File_Load(w.DeviceID(), in);
+    w.setUpdating(false);
+    const std::vector<std::string> sent = f.newCommands(1);
+    EXPECT_TRUE(contains(sent, ">26=0")) << "the load stops ringing";
+    EXPECT_EQ(settingWrites(sent), c.writes) << testing::PrintToString(sent);
+    // A save then leaves out what was never read.
+    kv::SettingsBlockOut out;
+    w.generator().File_Save(out);
+    for (const std::string &line : out.lines()) {
+      EXPECT_EQ(line.find("n/a"), std::string::npos) << line;
+    }
+    const bool frequencyKnown = c.lines.front() == std::string("Freq= 25");
+    EXPECT_EQ(std::count_if(out.lines().begin(), out.lines().end(),
+                            [](const std::string &line) { return line.rfind("Freq=", 0) == 0; }),
+              frequencyKnown ? 1 : 0);
+  }
+}

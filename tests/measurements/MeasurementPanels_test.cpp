@@ -262,6 +262,34 @@ TEST(MeasurementPanel, AnOutOfRangeVoltagePinsAtTheEndOfTheScaleInRed) {
   EXPECT_LT(qGreen(frame.pixel(x, y)), 220);
 }
 
+// The instrument's own current limit (item 73) set below the meter's 60 mA:
+// a dc current of 55 mA is flagged out of range while the scale still holds
+// it. The bar, the texts, the terminal page's label and the Measurements event
+// all keep the reading's sign.
+TEST(MeasurementPanel, AFlaggedCurrentInsideTheScaleKeepsItsSign) {
+  Bench b;
+  QSignalSpy spy(&b.w.measurements(), &kv::clsMeasurements::Measurements);
+  const auto bar = b.w.lmMeasure[2]->LevelMeter(1)->LevelDisplay(2);
+  b.sim.setDeviceItem(73, 50.0);
+  struct Row {
+    double offset; // calibration offset of the dc current, mA
+    double shown;
+    const char *label;
+  };
+  for (const Row &r : {Row{55.0, 60.0, "60.0 dc"}, Row{-55.0, -60.0, "-60.0 dc"}}) {
+    SCOPED_TRACE(r.offset);
+    b.sim.setDeviceItem(53, r.offset);
+    waitForInstrument(250);
+    b.f.tick();
+    EXPECT_DOUBLE_EQ(b.level(2), r.shown);
+    EXPECT_DOUBLE_EQ(b.text(2, 2)->Level(), r.shown);
+    EXPECT_EQ(bar->Colour_Level2(), kv::kvRGB(255, 0, 0));
+    EXPECT_DOUBLE_EQ(lastMeasurements(spy).value(3).toDouble(), r.shown);
+    EXPECT_TRUE(b.w.labState[6]->Text().startsWith(QString::fromLatin1(r.label)))
+        << b.w.labState[6]->Text().toStdString();
+  }
+}
+
 TEST(MeasurementPanel, TheLowCurrentRange) {
   Bench b;
   QSignalSpy ranges(&b.w.measurements(), &kv::clsMeasurements::CurrentRangeChange);
@@ -335,7 +363,8 @@ TEST(MeasurementPanel, TheLowCurrentRange) {
   EXPECT_TRUE(contains(hook, "#32(1,0.750000)")) << testing::PrintToString(hook);
   EXPECT_TRUE(contains(hook, "#32(3,150)")) << testing::PrintToString(hook);
 
-  // Back to the normal range.
+  // Back to the normal range: the user's threshold of that range comes back
+  // to the box and to the instrument, with the other four in their order.
   click(b.w.chkMeters[4]);
   EXPECT_EQ(b.w.lmMeasure[2]->Units(), "mA(dc)");
   EXPECT_EQ(b.w.lmMeasure[3]->ScaleMax(), 60.0);
@@ -343,8 +372,16 @@ TEST(MeasurementPanel, TheLowCurrentRange) {
   EXPECT_EQ(ranges.size(), 2);
   EXPECT_TRUE(b.w.txtSetting[8]->isEnabled());
   EXPECT_EQ(b.w.labUnits[2]->Text(), "k ohms");
+  EXPECT_EQ(b.w.txtSetting[8]->text(), "10.0");
+  const std::vector<std::string> back = b.f.newCommands(1);
+  const auto at = [&back](const std::string &command) {
+    return std::find(back.begin(), back.end(), command) - back.begin();
+  };
+  ASSERT_LT(at("#32(1,10)"), static_cast<std::ptrdiff_t>(back.size())) << testing::PrintToString(back);
+  EXPECT_LT(at("#33(4,0)"), at("#32(1,10)")) << "the range first";
+  EXPECT_LT(at("#32(1,10)"), at("#32(3,150)")) << testing::PrintToString(back);
   b.f.tick(5);
-  EXPECT_EQ(b.w.txtSetting[8]->text(), "0.8") << "refilled with what the instrument now holds: the 0.75 sent";
+  EXPECT_EQ(b.w.txtSetting[8]->text(), "10.0") << "the instrument holds the user's threshold again";
   EXPECT_EQ(lastMeasurements(spy).value(5).toString(), "mA");
 }
 

@@ -44,12 +44,28 @@ TEST(Pinning, OutOfRangeReadingsGoToTheEndTheyPassed) {
   const std::vector<Row> rows = {
       {350, -300, 300, 300},   {-350, -300, 300, -300}, {170, 0, 160, 160},       {65, 0, 60, 60},
       {-70, -60, 60, -60},     {1200, -1000, 1000, 1000}, {-1001, -1000, 1000, -1000}, {601, 0, 600, 600},
-      // The threshold is half the span above zero, not the middle of the
-      // scale: on -300..300 a reading exactly at 300 goes up, anything lower
-      // down. Flagged readings never lie inside the scale, where this would show.
-      {300, -300, 300, 300},   {299.9, -300, 300, -300},
-      // On 0..160 the threshold is 80.
-      {80, 0, 160, 160},       {79.9, 0, 160, 0},
+      // At an end a reading stays there.
+      {300, -300, 300, 300},   {-300, -300, 300, -300}, {160, 0, 160, 160},
+  };
+  for (const Row &r : rows) {
+    EXPECT_EQ(pinnedReading(r.reading, r.min, r.max), r.pinned) << r.reading << " on " << r.min << ".." << r.max;
+  }
+}
+
+// The instrument flags a reading out of range by its own limit, which can lie
+// inside the meter's scale: such a reading keeps its sign, going to the end
+// on its side of zero.
+TEST(Pinning, FlaggedReadingsInsideTheScaleKeepTheirSide) {
+  struct Row {
+    double reading, min, max, pinned;
+  };
+  const std::vector<Row> rows = {
+      {55, -60, 60, 60},       {-55, -60, 60, -60},     {5, -60, 60, 60},         {-5, -60, 60, -60},
+      {299.9, -300, 300, 300}, {-0.1, -300, 300, -300}, {700, -1000, 1000, 1000}, {-700, -1000, 1000, -1000},
+      // A scale that starts at zero has one side: every reading on it goes up.
+      {79.9, 0, 160, 160},     {10, 0, 60, 60},         {0, 0, 600, 600},
+      // Zero, which has no sign, goes to the top.
+      {0, -60, 60, 60},
   };
   for (const Row &r : rows) {
     EXPECT_EQ(pinnedReading(r.reading, r.min, r.max), r.pinned) << r.reading << " on " << r.min << ".." << r.max;

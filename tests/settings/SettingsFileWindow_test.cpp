@@ -175,4 +175,41 @@ TEST(SettingsFileWindow, TheWorkedExampleSavesBackLineForLineEvenUnderACommaLoca
   EXPECT_EQ(blockLines(readAll(again)), blockLines(golden));
 }
 
+// A file that sets one box of a group, loaded before the first settings
+// refresh: the group's other boxes still show "n/a", so the group is not sent
+// (their 0 would set the off-hook threshold, the integration time or the
+// trigger to values nobody chose), and a save leaves their keys out.
+TEST(SettingsFileWindow, ABoxNeverReadIsNeitherSentNorSaved) {
+  kvtest::MainWindowFixture f;
+  f.addInstrument(1);
+  kv::frmMain &w = f.start();
+  ASSERT_EQ(w.txtSetting[8]->text(), "n/a");
+  f.newCommands(1);
+  const std::string path = f.dir.filePath("partial.dat").toStdString();
+  std::ofstream(path, std::ios::binary) << "Kv5220Ctl:2:1.0.51:2008-05-14:10-32-07\r\n"
+                                           "*LINESTATE\r\nIdelay= 150\r\n*END\r\n"
+                                           "*MEASURE\r\nMinIntCycles= 3\r\n*END\r\n"
+                                           "*CAPTURE\r\nPosition= 10\r\n*END\r\n";
+  const kv::SettingsFileOutcome outcome = kv::LoadSettingsFile(path, w, "Kv5220Ctl");
+  ASSERT_TRUE(outcome.ok()) << outcome.Failure;
+  EXPECT_EQ(w.txtSetting[9]->text(), "150");
+  const std::vector<std::string> sent = f.newCommands(1);
+  for (const char *group : {"#32(", "#33(1,", "#33(2,", "#33(3,", "#51("}) {
+    for (const std::string &c : sent) {
+      EXPECT_NE(c.rfind(group, 0), 0u) << c;
+    }
+  }
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "#33(4,0)"), sent.end()) << "the range is known: it is sent";
+
+  const std::string saved = f.dir.filePath("saved.dat").toStdString();
+  ASSERT_TRUE(kv::SaveSettingsFile(saved, w, kProgram, kExampleTime).ok());
+  const std::string text = readAll(saved);
+  for (const char *key : {"Idelay=", "MinIntCycles=", "Position="}) {
+    EXPECT_NE(text.find(std::string("\r\n") + key), std::string::npos) << key;
+  }
+  for (const char *key : {"Ithreshold=", "Zthreshold=", "MinIntTime=", "AveLength=", "TrigLevel=", "Freq="}) {
+    EXPECT_EQ(text.find(std::string("\r\n") + key), std::string::npos) << key << " in\n" << text;
+  }
+}
+
 } // namespace

@@ -136,7 +136,7 @@ TEST(TrendRange, TheRangeHoldsTheShownValuesWithRoomAndWholeSteps) {
   const Case cases[] = {
       {"dc and ringing", {{-48, 90, 0, 0, 0, 0}, {-47.5, 88, 0, 0, 0, 0}}, {true, true}, -48, 90, 138 * 1.6},
       {"a steady reading sits inside", {{-48, 0, 0, 0, 0, 0}, {-48, 0, 0, 0, 0, 0}}, {true}, -48, -48, 5},
-      {"zero gets a small range", {{0, 0, 0, 0, 0, 0}}, {true}, 0, 0, 0.01},
+      {"zero gets its unit's minimum span", {{0, 0, 0, 0, 0, 0}}, {true}, 0, 0, 2},
       {"gaps and invalid values are skipped",
        {{nan, 0, 0, 0, 0, 0}, {2.5, 0, 0, 0, 0, 0}, {3.5, 0, 0, 0, 0, 0}},
        {true},
@@ -149,7 +149,9 @@ TEST(TrendRange, TheRangeHoldsTheShownValuesWithRoomAndWholeSteps) {
        1,
        2,
        2},
-      {"tiny currents", {{0, 0, 0.0012, 0.0015, 0, 0}}, {false, false, true, true}, 0.0012, 0.0015, 0.002},
+      // A few microamperes are nearly flat on the current strip's milliampere
+      // scale: they get its minimum span.
+      {"tiny currents", {{0, 0, 0.0012, 0.0015, 0, 0}}, {false, false, true, true}, 0.0012, 0.0015, 1.5},
   };
   for (const Case &c : cases) {
     kv::TrendBuffer buffer;
@@ -164,6 +166,46 @@ TEST(TrendRange, TheRangeHoldsTheShownValuesWithRoomAndWholeSteps) {
   }
   const kv::TrendBuffer empty;
   EXPECT_EQ(kv::autoValueRange(empty, {}, {true, true, true, true, true, true}), (kv::TrendValueRange{0, 1}));
+}
+
+// A flat trace (the loop current at 0 while nothing is connected) or one
+// that barely moves is drawn on at least its unit's minimum span (1 V, 1 mA,
+// 10 kohm), rounded to steps whose labels need at most one decimal.
+TEST(TrendRange, AFlatTraceGetsTheMinimumSpanOfItsUnit) {
+  using Values = std::array<double, kv::kTrendQuantityCount>;
+  struct Case {
+    const char *what;
+    Values first, second;
+    std::array<bool, kv::kTrendQuantityCount> shown;
+    double minimumSpan;
+  };
+  const Case cases[] = {
+      {"current at zero", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {false, false, true, true}, 1.0},
+      {"current barely moving", {0, 0, 0.00001, 0, 0, 0}, {0, 0, -0.00002, 0, 0, 0}, {false, false, true}, 1.0},
+      {"voltage at zero", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {true, true}, 1.0},
+      {"voltage barely moving", {0.0004, 0, 0, 0, 0, 0}, {0.0001, 0, 0, 0, 0, 0}, {true}, 1.0},
+      {"resistance at zero", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {false, false, false, false, true, true}, 10.0},
+      {"impedance steady", {0, 0, 0, 0, 0, 3.3}, {0, 0, 0, 0, 0, 3.3}, {false, false, false, false, false, true},
+       10.0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    kv::TrendBuffer buffer;
+    buffer.push(sampleAt(0.2, c.first));
+    buffer.push(sampleAt(0.4, c.second));
+    const kv::TrendValueRange r = kv::autoValueRange(buffer, buffer.window(0.4, 60), c.shown);
+    EXPECT_GE(r.max - r.min, c.minimumSpan);
+    EXPECT_LE(r.max - r.min, 2 * c.minimumSpan);
+    for (const double end : {r.min, r.max}) {
+      EXPECT_NEAR(end * 10, std::round(end * 10), 1e-9) << end << " needs more than one decimal";
+    }
+    for (std::size_t q = 0; q < kv::kTrendQuantityCount; ++q) {
+      if (c.shown[q]) {
+        EXPECT_LT(r.min, std::min(c.first[q], c.second[q]));
+        EXPECT_GT(r.max, std::max(c.first[q], c.second[q]));
+      }
+    }
+  }
 }
 
 TEST(TrendRange, OnlyTheSamplesOfTheWindowCount) {
