@@ -1,6 +1,6 @@
 #include "app/shell/CadenceListBinding.h"
 
-#include "app/cadence/frmCadenceEditor.h"
+#include "app/cadence/ui/frmCadenceEditor.h"
 #include "app/panels/clsGenerator.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvComboBox.h"

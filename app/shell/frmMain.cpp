@@ -1,6 +1,6 @@
 #include "app/shell/frmMain.h"
 
-#include "app/graphs/clsCaptureGraph.h"
+#include "app/graphs/ui/clsCaptureGraph.h"
 #include "app/panels/clsCapture.h"
 #include "app/panels/clsDigitalIO.h"
 #include "app/panels/clsGenerator.h"
@@ -12,7 +12,7 @@
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/FileDialogControl.h"
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 #include "app/shell/frmSplash.h"
 
 #include <QCloseEvent>

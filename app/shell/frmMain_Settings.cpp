@@ -11,7 +11,7 @@
 #include "app/panels/clsTerminals.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
-#include "app/utility/qtBigLibAdapters.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>

@@ -1,9 +1,9 @@
-#include "app/cadence/frmCadenceEditor.h"
+#include "app/cadence/ui/frmCadenceEditor.h"
 
-#include "app/cadence/frmCadenceEditor_Script.h"
+#include "app/cadence/ui/frmCadenceEditor_Script.h"
 #include "app/cadence/modApiSeqCompiler.h"
 #include "app/utility/BigLibMessageBox.h"
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 #include "controls/common/kvColour.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvListBox.h"

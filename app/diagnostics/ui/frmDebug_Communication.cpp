@@ -1,7 +1,7 @@
 // The Communication view: the communication log, live, one coloured line per
 // entry, at most 500 lines; freeze, resume and copy.
-#include "app/diagnostics/frmDebug.h"
-#include "app/diagnostics/frmDebug_Controls.h"
+#include "app/diagnostics/ui/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
 
 #include "controls/controls2/kvListBox.h"
 

@@ -1,8 +1,8 @@
 // The Device Items view: the instrument's calibration and housekeeping items,
 // read, written, saved to EEPROM and restored to their defaults.
 #include "app/diagnostics/DebugWindowText.h"
-#include "app/diagnostics/frmDebug.h"
-#include "app/diagnostics/frmDebug_Controls.h"
+#include "app/diagnostics/ui/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
 #include "app/registers/modApiRingGenerator.h"
 
 #include <QApplication>

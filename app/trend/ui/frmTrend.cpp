@@ -1,7 +1,7 @@
-#include "app/trend/frmTrend.h"
+#include "app/trend/ui/frmTrend.h"
 
-#include "app/diagnostics/frmDebug_Controls.h"
-#include "app/graphs/qtGraphSurface.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
+#include "app/graphs/ui/qtGraphSurface.h"
 #include "app/trend/TrendLog.h"
 #include "app/utility/BigLibMessageBox.h"
 #include "app/utility/cls_BigLib.h"

@@ -1,4 +1,4 @@
-#include "app/utility/qtBigLibAdapters.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/cadence/frmCadenceEditor_Script.h"
+#include "app/cadence/ui/frmCadenceEditor_Script.h"
 
 #include "app/cadence/CadenceScriptTokens.h"
 
