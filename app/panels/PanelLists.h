@@ -13,7 +13,7 @@
 #pragma once
 
 #include "app/settings/modMisc.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 #include "controls/controls2/kvComboBox.h"
 #include "controls/controls2/kvListBox.h"
 

@@ -9,7 +9,7 @@
 #include "app/settings/modMisc.h"
 #include "app/utility/BigLibMessageBox.h"
 #include "app/utility/NumberText.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QPainter>
 #include <QPen>

@@ -2,7 +2,7 @@
 
 #include "app/registers/MeasureFlags.h"
 #include "app/registers/MeasurementReadings.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 #include "controls/levelmeter/kvLevelMeter.h"
 
 #include <vector>

@@ -7,7 +7,7 @@
 #include "app/registers/TerminalsDisplay.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/utility/NumberText.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QPainter>
 

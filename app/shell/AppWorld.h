@@ -10,7 +10,7 @@
 #include "app/transport/PortMap.h"
 #include "app/transport/SerialAccess.h"
 #include "app/utility/cls_BigLib.h"
-#include "app/utility/qtBigLibAdapters.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
 
 #include <functional>
 #include <memory>

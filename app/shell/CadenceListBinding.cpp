@@ -1,8 +1,8 @@
 #include "app/shell/CadenceListBinding.h"
 
-#include "app/cadence/frmCadenceEditor.h"
+#include "app/cadence/ui/frmCadenceEditor.h"
 #include "app/panels/clsGenerator.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvComboBox.h"
 

@@ -4,7 +4,7 @@
 #include "app/shell/ShellServices.h"
 #include "app/shell/ShippedFolders.h"
 #include "app/update/FlashToolCommand.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QDir>
 #include <QFileInfo>

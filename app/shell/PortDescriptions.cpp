@@ -3,7 +3,7 @@
 #include "app/shell/AppWorld.h"
 #include "app/transport/NetAddress.h"
 #include "app/transport/PortDescription.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 
 #include "app/settings/SettingsFileCommands.h"
 #include "app/shell/ProgramVersion.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/shell/ShippedFolders.h"
 
 #include "app/utility/ProgramFolders.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 #include "app/shell/ShippedFolders.h"
 #include "app/utility/PathRules.h"
 #include "app/utility/cls_BigLib.h"
-#include "app/utility/qtBigLibAdapters.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/shell/frmMain.h"
 
-#include "app/graphs/clsCaptureGraph.h"
+#include "app/graphs/ui/clsCaptureGraph.h"
 #include "app/panels/clsCapture.h"
 #include "app/panels/clsDigitalIO.h"
 #include "app/panels/clsGenerator.h"
@@ -13,9 +13,9 @@
 #include "app/shell/SettingsFileMenu.h"
 #include "app/shell/cls_KvHelp.h"
 #include "app/utility/FileDialogControl.h"
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 #include "app/shell/frmSplash.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

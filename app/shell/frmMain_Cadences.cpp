@@ -3,7 +3,7 @@
 // editor's accept and close) and the editor's placement (window position 1).
 #include "app/shell/frmMain.h"
 
-#include "app/cadence/frmCadenceEditor.h"
+#include "app/cadence/ui/frmCadenceEditor.h"
 #include "app/panels/clsGenerator.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/CadenceListBinding.h"

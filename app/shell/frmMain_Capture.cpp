@@ -1,8 +1,8 @@
 // The capture picture of page 5 and the capture blocks the refresh loop hands it.
 #include "app/shell/frmMain.h"
 
-#include "app/graphs/clsCaptureGraph.h"
-#include "app/graphs/qtCapturePicture.h"
+#include "app/graphs/ui/clsCaptureGraph.h"
+#include "app/graphs/ui/qtCapturePicture.h"
 #include "app/shell/AppWorld.h"
 
 namespace kv {
@@ -17,7 +17,7 @@ QWidget *frmMain::CreateCapturePicture(QWidget *page) {
 }
 
 void frmMain::InitCaptureGraph() {
-  captureGraph_ = std::make_unique<clsCaptureGraph>(world_.api());
+  captureGraph_ = std::make_unique<clsCaptureGraph>(world_.api(), world_.bigLib(), world_.messageBox());
   captureGraph_->Init(static_cast<CapturePicture *>(picCapture), scrCapture[1], scrCapture[0]);
 }
 

@@ -7,7 +7,7 @@
 #include "app/shell/AppWorld.h"
 #include "app/shell/PortDescriptions.h"
 #include "app/shell/frmSplash.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 #include "controls/controls2/kvListBox.h"
 
 #include <QPainter>

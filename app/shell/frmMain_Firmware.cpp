@@ -5,7 +5,7 @@
 
 #include "app/shell/AppWorld.h"
 #include "app/shell/FirmwareUpdate.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 #include "controls/controls2/kvComboBox.h"
 
 namespace kv {

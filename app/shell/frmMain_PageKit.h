@@ -1,7 +1,7 @@
 // Small helpers the main window's pages share to make and name controls.
 #pragma once
 
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 #include "controls/controls1/kvCheckBox.h"
 #include "controls/controls1/kvFrame.h"
 #include "controls/controls1/kvLabel.h"

@@ -105,7 +105,6 @@ QWidget *frmMain::BuildTerminalPage() {
   const auto reading = [&](int index, const QString &what) {
     kvLabel *lab = makeLabel(picConfig, QString("labState_%1").arg(index), "");
     lab->setAccessibleName(what);
-    lab->setAccessibleDescription(QString("labState(%1)").arg(index));
     lab->setWordWrap(true);
     lab->setTextHAlign(ekv_Center);
     lab->setColour_Background(kSchematicSurface);
@@ -148,7 +147,6 @@ QWidget *frmMain::BuildSettingsPage() {
   }
   labState[2] = makeLabel(meas, "labState_2", "n/a");
   labState[2]->setAccessibleName("Integration time in use");
-  labState[2]->setAccessibleDescription("labState(2)");
   addBoxRow(mlay, row++, makeLabel(meas, "labIntTime", "Integration Time in Use (ms)"), labState[2]);
   mlay->setRowStretch(row, 1);
 
@@ -223,7 +221,6 @@ QWidget *frmMain::BuildInputOutputPage() {
     }
     kvLabel *pin = makeLabel(dig, QString("labState_%1").arg(3 + i), "n/a");
     pin->setAccessibleName(QString(ins[i]) + " pin state");
-    pin->setAccessibleDescription(QString("labState(%1)").arg(3 + i));
     pin->setMinimumWidth(60);
     labState[static_cast<std::size_t>(3 + i)] = pin;
     dlay->addWidget(makeLabel(dig, QString("labIn_%1").arg(i), QString(ins[i]) + ":"), i + 1, 2);
@@ -250,7 +247,6 @@ QWidget *frmMain::BuildInputOutputPage() {
     blay->addWidget(htSetting[static_cast<std::size_t>(box)], row + 1, 3);
     kvLabel *description = makeLabel(bnc, QString("labBNCinfo_%1").arg(info), "");
     description->setAccessibleName(what + " description");
-    description->setAccessibleDescription(QString("labBNCinfo(%1)").arg(info));
     description->setWordWrap(true);
     description->setMinimumHeight(description->fontMetrics().lineSpacing() * 2 + 8);
     description->setMinimumWidth(200);
@@ -305,7 +301,6 @@ QWidget *frmMain::BuildCapturePage() {
   MakeSettingBox(16, controls, "Trigger Level", "Trigger level in volts or milliamperes.");
   labCapStatus[0] = caption("labCapStatus_0", "n/a");
   labCapStatus[0]->setAccessibleName("Capture state");
-  labCapStatus[0]->setAccessibleDescription("labCapStatus(0)");
   labCapStatus[0]->setMinimumWidth(labCapStatus[0]->fontMetrics().horizontalAdvance("Capture #255, Waiting for trigger...") + 8);
   labCapStatus[0]->setWordWrap(true);
   bar->addWidget(butCapture[0], 0, 0, 2, 1);

@@ -17,7 +17,7 @@
 #include "app/shell/RefreshTick.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/NumberText.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 #include "controls/controls2/kvTabItem.h"
 #include "controls/controls2/kvTabStrip.h"
 

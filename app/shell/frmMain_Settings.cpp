@@ -11,8 +11,8 @@
 #include "app/panels/clsTerminals.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
-#include "app/utility/qtBigLibAdapters.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>

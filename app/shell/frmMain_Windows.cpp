@@ -2,13 +2,13 @@
 // help documents, update check, and the trend window with the trend it shows.
 #include "app/shell/frmMain.h"
 
-#include "app/diagnostics/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug.h"
 #include "app/panels/clsMeasurements.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmVersionCheck.h"
-#include "app/trend/frmTrend.h"
+#include "app/trend/ui/frmTrend.h"
 #include "app/update/UpdateServer.h"
 #include "app/utility/BigLibMessageBox.h"
 

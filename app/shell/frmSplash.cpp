@@ -1,7 +1,7 @@
 #include "app/shell/frmSplash.h"
 
 #include "app/shell/ProgramVersion.h"
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 #include "controls/controls1/kvLabel.h"
 
 #include <QEvent>

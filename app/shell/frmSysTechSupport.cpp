@@ -1,7 +1,7 @@
 #include "app/shell/frmSysTechSupport.h"
 
 #include "app/shell/ProgramVersion.h"
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 
 #include <QDesktopServices>
 #include <QEvent>

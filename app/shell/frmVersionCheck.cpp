@@ -3,7 +3,7 @@
 #include "app/shell/DeviceInfo.h"
 #include "app/shell/ShellServices.h"
 #include "app/update/VersionsFile.h"
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 
 #include <QApplication>
 #include <QEventLoop>

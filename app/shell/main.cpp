@@ -6,7 +6,7 @@
 #include "app/shell/SettingsFileMenu.h"
 #include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmMain.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

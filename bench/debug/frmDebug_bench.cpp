@@ -4,7 +4,7 @@
 // new lines every 100 ms. Only the log view's own work is timed: its tick and
 // the repaint that follows, in CPU time of the user-interface thread (the
 // simulated instrument runs on its own thread and is not counted).
-#include "app/diagnostics/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "controls/controls2/kvListBox.h"
 #include "sim/Simulator.h"

@@ -9,7 +9,7 @@
 //                   with the debug window's live log open, at a checkpoint a
 //                   fifth of the way in and at the end, and the growth between
 // KV_BENCH_MEMORY_SECONDS sets the memory run (default 20; 600 for ten minutes).
-#include "app/graphs/clsCaptureGraph.h"
+#include "app/graphs/ui/clsCaptureGraph.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/frmMain.h"

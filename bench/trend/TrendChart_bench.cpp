@@ -5,7 +5,7 @@
 // taken into the trend while a recording writes its file.
 // Run with QT_SCALE_FACTOR=2 for a 200 % screen.
 #include "app/trend/TrendLog.h"
-#include "app/trend/qtTrendChart.h"
+#include "app/trend/ui/qtTrendChart.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "shell/MainWindowFixture.h"
 
 #include "app/cadence/clsCadence.h"
-#include "app/cadence/frmCadenceEditor.h"
-#include "app/cadence/frmCadenceEditor_Script.h"
+#include "app/cadence/ui/frmCadenceEditor.h"
+#include "app/cadence/ui/frmCadenceEditor_Script.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvListBox.h"
 

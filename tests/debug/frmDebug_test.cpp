@@ -3,7 +3,7 @@
 // test. What the window sent is read from the simulator's transcript.
 #include "app/diagnostics/DebugHost.h"
 #include "app/diagnostics/DebugWindowText.h"
-#include "app/diagnostics/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "controls/controls2/kvListBox.h"
 #include "registers/SimWorld.h"

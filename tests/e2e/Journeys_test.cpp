@@ -4,9 +4,9 @@
 // read from the screen and from the instrument itself.
 #include "e2e/UserBench.h"
 
-#include "app/diagnostics/frmDebug.h"
-#include "app/graphs/clsCaptureGraph.h"
-#include "app/graphs/qtCapturePicture.h"
+#include "app/diagnostics/ui/frmDebug.h"
+#include "app/graphs/ui/clsCaptureGraph.h"
+#include "app/graphs/ui/qtCapturePicture.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/utility/FileDialogControl.h"
 
@@ -29,9 +29,7 @@ using kvtest::UserBench;
 const std::string kDoubleRinging =
     "#6(5,-1):>26=1:#6(9,700):>26=0:#6(9,600):>26=1:#6(9,700):>26=0:#6(9,4000):#6(6):";
 
-bool contains(const std::vector<std::string> &commands, const std::string &command) {
-  return std::find(commands.begin(), commands.end(), command) != commands.end();
-}
+using kvtest::contains;
 
 void flushDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -215,7 +213,7 @@ RegisterSetUp instrumentSetUp(UserBench &b) {
 }
 
 TEST(Journey, ASavedSetUpComesBackOnTheInstrumentAfterRestoringDefaults) {
-  kvtest::ChosenFileDialog dialog; // outlives the window that uses it
+  kvtest::ScriptedFileDialog dialog; // outlives the window that uses it
   UserBench b;
   ASSERT_TRUE(b.w.deviceInfo().Connected);
   b.f.world->bigLib().File_Dialog_SetCmControl(&dialog);

@@ -6,8 +6,8 @@
 #include "support/ScopedLocale.h"
 
 #include "app/cadence/CadenceLibrary.h"
-#include "app/cadence/frmCadenceEditor.h"
-#include "app/cadence/frmCadenceEditor_Script.h"
+#include "app/cadence/ui/frmCadenceEditor.h"
+#include "app/cadence/ui/frmCadenceEditor_Script.h"
 #include "app/cadence/modApiSeqCompiler.h"
 #include "app/panels/clsGenerator.h"
 #include "app/registers/modApiRingGenerator.h"
@@ -69,9 +69,7 @@ std::vector<Chunk> sequencerChunks(const std::vector<std::string> &commands) {
   return chunks;
 }
 
-bool contains(const std::vector<std::string> &commands, const std::string &command) {
-  return std::find(commands.begin(), commands.end(), command) != commands.end();
-}
+using kvtest::contains;
 
 std::string sequencerText(kvsim::Simulator &sim) {
   std::string text;

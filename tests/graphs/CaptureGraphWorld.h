@@ -3,11 +3,13 @@
 // connection object whose error queue takes the decoding errors.
 #pragma once
 
-#include "app/graphs/clsCaptureGraph.h"
-#include "app/graphs/qtCapturePicture.h"
+#include "app/graphs/ui/clsCaptureGraph.h"
+#include "app/graphs/ui/qtCapturePicture.h"
 #include "app/protocol/modApiSystem.h"
 #include "controls/controls2/kvScrollBar.h"
 #include "registers/CaptureFrames.h"
+#include "support/RecordingMessageBox.h"
+#include "support/ScriptedFileDialog.h"
 
 #include <QColor>
 #include <QImage>
@@ -23,7 +25,9 @@ class CapturePage : public QWidget {
 public:
   static constexpr int kBar = 17;
 
-  CapturePage(kv::ApiSystem &api, int width, int height) : graph(api) {
+  CapturePage(kv::ApiSystem &api, int width, int height) : graph(api, lib, boxes) {
+    lib.setMessageBox(&boxes);
+    lib.File_Dialog_SetCmControl(&dialog);
     setObjectName("CapturePage");
     pic = new kv::CapturePicture(this);
     scrHori = new kv::kvScrollBar(this);
@@ -38,6 +42,10 @@ public:
   kv::CapturePicture *pic = nullptr;
   kv::kvScrollBar *scrHori = nullptr;
   kv::kvScrollBar *scrVert = nullptr;
+  // The file dialog and message boxes of the context menu's saves.
+  RecordingMessageBox boxes;
+  ScriptedFileDialog dialog;
+  kv::cls_BigLib lib;
   kv::clsCaptureGraph graph;
 
 protected:

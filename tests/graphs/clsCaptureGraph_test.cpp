@@ -363,13 +363,12 @@ TEST_F(CaptureGraph, SavesTheCaptureAsCsvThatReadsBackAsItsSamples) {
   f.flags = 1; // low current range
   load(f);
   QTemporaryDir dir;
-  QString asked;
-  page.graph.setSavePathChooser([&](const QString &title, const QString &filter, const QString &name) {
-    asked = title + "|" + filter + "|" + name;
-    return dir.filePath("capture"); // no suffix: ".csv" is added
-  });
+  page.dialog.path = dir.filePath("capture").toStdString(); // no suffix: ".csv" is added
   page.graph.SaveCsvInteractive();
-  EXPECT_EQ(asked, "Save Capture as CSV|CSV files (*.csv);;All files (*)|Capture 2.csv");
+  ASSERT_EQ(page.dialog.asked, std::vector<std::string>{"save"});
+  EXPECT_EQ(page.dialog.requests[0].DialogTitle, "Save Capture as CSV");
+  EXPECT_EQ(page.dialog.requests[0].Filter, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+  EXPECT_EQ(page.dialog.requests[0].FileName, "Capture 2.csv");
   const auto rows = readCsv(dir.filePath("capture.csv"));
   ASSERT_EQ(rows.size(), 300u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -387,15 +386,17 @@ TEST_F(CaptureGraph, AFailedSaveNamesTheCauseAndKeepsTheOldFile) {
   QString error;
   EXPECT_FALSE(page.graph.SaveCsv(dir.filePath("missing/folder/c.csv"), error));
   EXPECT_TRUE(error.contains("missing/folder/c.csv")) << error.toStdString();
-  QString reported;
-  page.graph.setSavePathChooser([&](auto, auto, auto) { return dir.filePath("missing/x.png"); });
-  page.graph.setErrorReporter([&](const QString &title, const QString &text) { reported = title + ": " + text; });
+  page.dialog.path = dir.filePath("missing/x.png").toStdString();
   page.graph.SavePngInteractive();
-  EXPECT_TRUE(reported.startsWith("Save Picture as PNG: The picture could not be saved")) << reported.toStdString();
-  page.graph.setSavePathChooser([](auto, auto, auto) { return QString(); }); // cancelled
-  reported.clear();
+  ASSERT_EQ(page.boxes.shown.size(), 1u);
+  EXPECT_EQ(page.boxes.shown[0].icon, kv::MsgBoxIcon::Warning);
+  EXPECT_EQ(page.boxes.shown[0].title, "Save Picture as PNG");
+  EXPECT_EQ(page.boxes.shown[0].text.rfind("The picture could not be saved", 0), 0u) << page.boxes.shown[0].text;
+  // The next dialog starts in the folder of the last choice.
+  page.dialog.path.clear(); // cancelled: nothing is written and nothing reported
   page.graph.SaveCsvInteractive();
-  EXPECT_TRUE(reported.isEmpty());
+  EXPECT_EQ(page.dialog.requests.back().InitDir, dir.filePath("missing").toStdString());
+  EXPECT_EQ(page.boxes.shown.size(), 1u);
 }
 
 TEST_F(CaptureGraph, SavesThePictureAsPng) {
@@ -407,7 +408,9 @@ TEST_F(CaptureGraph, SavesThePictureAsPng) {
   ASSERT_FALSE(png.isNull());
   EXPECT_EQ(png.size(), page.pic->image().size());
   EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), page.pic->image().convertToFormat(QImage::Format_RGB32));
-  kv::clsCaptureGraph empty(world.api);
+  kv::cls_BigLib lib;
+  kvtest::RecordingMessageBox boxes;
+  kv::clsCaptureGraph empty(world.api, lib, boxes);
   EXPECT_FALSE(empty.SavePng(dir.filePath("d.png"), error));
 }
 

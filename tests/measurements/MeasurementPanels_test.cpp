@@ -33,9 +33,7 @@ using kvtest::MainWindowFixture;
 // 100 ms, and a ring trip is confirmed over two cycles at 20 Hz.
 void waitForInstrument(int ms = 450) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool contains(const std::vector<std::string> &commands, const std::string &command) {
-  return std::find(commands.begin(), commands.end(), command) != commands.end();
-}
+using kvtest::contains;
 
 // What a user's click on a check box does: the box toggles, then Click.
 void click(kv::kvCheckBox *box) {

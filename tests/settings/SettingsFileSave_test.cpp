@@ -6,6 +6,7 @@
 #include "app/utility/cls_BigLib.h"
 #include "settings/SettingsFakeHost.h"
 #include "settings/SettingsFileText.h"
+#include "support/ScriptedFileDialog.h"
 #include "utility/BigLibFakes.h"
 
 #include <gtest/gtest.h>
@@ -278,23 +279,6 @@ TEST_F(SettingsFileSaveOnDisk, AFullDiskLeavesTheOldFileByteIdentical) {
 
 // ---------------------------------------------------------------- the File menu operations
 
-class FakeDialog : public kv::FileDialogControl {
-public:
-  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &request) override {
-    requests.push_back(request);
-    kinds.push_back("open");
-    return result;
-  }
-  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &request) override {
-    requests.push_back(request);
-    kinds.push_back("save");
-    return result;
-  }
-  kv::FileDialogResult result;
-  std::vector<kv::FileDialogRequest> requests;
-  std::vector<std::string> kinds;
-};
-
 class SettingsFileMenuOperations : public ::testing::Test {
 protected:
   SettingsFileMenuOperations() : commands(lib, host, kProgram) {
@@ -305,12 +289,12 @@ protected:
     target = folder.file("Bench A.dat");
   }
   void choose(const std::string &path) {
-    dialog.result = {kv::FileDialogOutcome::Accepted, path, kv::cls_BigLib::File_GetFileName(path), ""};
+    dialog.path = path;
   }
 
   kvtest::TempFolder folder;
   kvtest::RecordingMessageBox boxes;
-  FakeDialog dialog;
+  kvtest::ScriptedFileDialog dialog;
   kv::cls_BigLib lib;
   FakeSettingsHost host;
   kv::SettingsFileCommands commands;
@@ -321,7 +305,7 @@ TEST_F(SettingsFileMenuOperations, SaveAsksWhereThenWritesAndShowsTheName) {
   choose(target);
   ASSERT_TRUE(commands.SaveSettingsFile());
   ASSERT_EQ(dialog.requests.size(), 1u);
-  EXPECT_EQ(dialog.kinds[0], "save");
+  EXPECT_EQ(dialog.asked[0], "save");
   EXPECT_EQ(dialog.requests[0].DialogTitle, "Save Settings to File");
   EXPECT_EQ(dialog.requests[0].Filter, "KV-5220 Settings (*.dat)|*.dat|All Files (*.*)|*.*");
   EXPECT_EQ(dialog.requests[0].InitDir, folder.path().string());
@@ -350,7 +334,7 @@ TEST_F(SettingsFileMenuOperations, SaveOverAnExistingFileOnlyWhenTheUserSaysYes)
 }
 
 TEST_F(SettingsFileMenuOperations, CancellingEitherDialogDoesNothing) {
-  dialog.result = {kv::FileDialogOutcome::Cancelled, "", "", ""};
+  dialog.path.clear();
   EXPECT_FALSE(commands.SaveSettingsFile());
   EXPECT_FALSE(commands.OpenSettingsFile());
   EXPECT_TRUE(boxes.shown.empty());
@@ -378,7 +362,7 @@ TEST_F(SettingsFileMenuOperations, OpenClosesTheEditorLoadsAndShowsTheName) {
   choose(target);
   ASSERT_TRUE(commands.OpenSettingsFile());
   ASSERT_EQ(dialog.requests.size(), 1u);
-  EXPECT_EQ(dialog.kinds[0], "open");
+  EXPECT_EQ(dialog.asked[0], "open");
   EXPECT_EQ(dialog.requests[0].DialogTitle, "Load Settings from a File");
   EXPECT_EQ(dialog.requests[0].Filter, "KV-5220 Settings (*.dat)|*.dat|All Files (*.*)|*.*");
   EXPECT_EQ(dialog.requests[0].InitDir, folder.path().string());

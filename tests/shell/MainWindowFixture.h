@@ -10,10 +10,10 @@
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/frmMain.h"
-#include "app/utility/BigLibMessageBox.h"
-#include "app/utility/FileDialogControl.h"
 #include "app/utility/cls_BigLib.h"
 #include "sim/Simulator.h"
+#include "support/RecordingMessageBox.h"
+#include "support/ScriptedFileDialog.h"
 #include "support/SimTranscript.h"
 
 #include <QApplication>
@@ -28,52 +28,6 @@
 #include <vector>
 
 namespace kvtest {
-
-// Records every box instead of showing it; answers with `answer`.
-class RecordingMessageBox : public kv::BigLibMessageBox {
-public:
-  struct Shown {
-    std::string title;
-    std::string text;
-  };
-  kv::MsgBoxAnswer show(kv::MsgBoxIcon, kv::MsgBoxButtons, const std::string &title,
-                        const std::string &text) override {
-    shown.push_back({title, text});
-    if (whileShown) {
-      whileShown();
-    }
-    return answer;
-  }
-  std::vector<Shown> shown;
-  // Runs while a box is up, as the event loop of a modal box would.
-  std::function<void()> whileShown;
-  kv::MsgBoxAnswer answer = kv::MsgBoxAnswer::Ok;
-};
-
-// Answers the program's file dialogs with a path the test chose (cancels
-// while it is empty) and keeps what was asked, in order.
-class ChosenFileDialog : public kv::FileDialogControl {
-public:
-  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &request) override {
-    return answer("open", request);
-  }
-  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &request) override {
-    return answer("save", request);
-  }
-  std::string path;
-  std::vector<std::string> asked;
-  std::vector<kv::FileDialogRequest> requests;
-
-private:
-  kv::FileDialogResult answer(const char *kind, const kv::FileDialogRequest &request) {
-    asked.push_back(kind);
-    requests.push_back(request);
-    if (path.empty()) {
-      return {};
-    }
-    return {kv::FileDialogOutcome::Accepted, path, kv::cls_BigLib::File_GetFileName(path), ""};
-  }
-};
 
 class MainWindowFixture {
 public:

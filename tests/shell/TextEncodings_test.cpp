@@ -4,7 +4,7 @@
 // that shows the instrument's own message.
 #include "shell/MainWindowFixture.h"
 
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QAction>
 #include <QDir>
@@ -63,7 +63,7 @@ TEST(TextEncodings, FileNamesAreDecodedAsTheFileSystemWritesThem) {
 TEST(TextEncodings, TheCaptionAndTheSettingsMessagesShowAUtf8NameAsWritten) {
   MainWindowFixture f;
   kv::frmMain &w = f.start();
-  kvtest::ChosenFileDialog dialog;
+  kvtest::ScriptedFileDialog dialog;
   f.world->bigLib().File_Dialog_SetCmControl(&dialog);
   const std::string folder = kv::fileNameBytes(f.dir.path());
   dialog.path = folder + "/" + kUtf8Name + ".dat";

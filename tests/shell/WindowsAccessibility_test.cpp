@@ -4,11 +4,11 @@
 // accessibility interface as the tools read it.
 #include "MainWindowFixture.h"
 
-#include "app/cadence/frmCadenceEditor.h"
+#include "app/cadence/ui/frmCadenceEditor.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmSysTechSupport.h"
 #include "app/shell/frmVersionCheck.h"
-#include "app/trend/frmTrend.h"
+#include "app/trend/ui/frmTrend.h"
 #include "controls/controls1/kvCommandButton.h"
 #include "controls/controls2/kvTabStrip.h"
 

@@ -17,7 +17,7 @@ TEST(MainWindowFirmware, TheImageIsPickedInTheProgramsFirmwareFolderAndAMissingT
   f.addInstrument(3);
   kv::frmMain &w = f.start();
   ASSERT_NE(w.DeviceID(), 0);
-  kvtest::ChosenFileDialog dialog;
+  kvtest::ScriptedFileDialog dialog;
   f.world->bigLib().File_Dialog_SetCmControl(&dialog);
   f.newCommands(3);
 

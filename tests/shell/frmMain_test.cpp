@@ -29,9 +29,7 @@ using kvtest::MainWindowFixture;
 
 bool pageShown(kv::frmMain &w, int tab) { return w.picTab[static_cast<std::size_t>(tab - 1)]->isVisible(); }
 
-bool contains(const std::vector<std::string> &commands, const std::string &command) {
-  return std::find(commands.begin(), commands.end(), command) != commands.end();
-}
+using kvtest::contains;
 
 TEST(frmMainStartup, WithNoPortTheConnectButtonIsDisabledAndTheConnectionPageShown) {
   MainWindowFixture f;

@@ -3,6 +3,7 @@
 // (">21=25", "#34(0,1,2,4,5,24)" …).
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ inline std::vector<std::string> transcriptCommands(const std::string &path) {
     }
   }
   return out;
+}
+
+// Whether the instrument received `command` (a whole command, not a part of one).
+inline bool contains(const std::vector<std::string> &commands, const std::string &command) {
+  return std::find(commands.begin(), commands.end(), command) != commands.end();
 }
 
 } // namespace kvtest

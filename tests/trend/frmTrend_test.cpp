@@ -6,10 +6,10 @@
 // entry, the controls and what the chart draws.
 #include "shell/MainWindowFixture.h"
 
-#include "app/graphs/qtGraphSurface.h"
+#include "app/graphs/ui/qtGraphSurface.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/trend/TrendCsv.h"
-#include "app/trend/frmTrend.h"
+#include "app/trend/ui/frmTrend.h"
 #include "app/utility/FileDialogControl.h"
 #include "controls/levelmeter/clsLevelDisp.h"
 #include "trend/TrendClock.h"
@@ -84,7 +84,7 @@ struct Bench {
   kvtest::MainWindowFixture f;
   kvsim::Simulator &sim;
   kv::frmMain &w;
-  kvtest::ChosenFileDialog dialog;
+  kvtest::ScriptedFileDialog dialog;
 
   static kvsim::SimulatorOptions options(kvsim::ManualSimClock &clock) {
     kvsim::SimulatorOptions o;

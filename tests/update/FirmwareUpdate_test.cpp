@@ -3,6 +3,7 @@
 #include "app/shell/FirmwareUpdate.h"
 #include "app/shell/ShellServices.h"
 #include "sim/Simulator.h"
+#include "support/ScriptedFileDialog.h"
 #include "update/RecordingShell.h"
 
 #include <QDir>
@@ -21,26 +22,6 @@
 namespace {
 
 using kvtest::RecordingShell;
-
-// Picks whatever file the test says; "" cancels.
-class ScriptedDialog : public kv::FileDialogControl {
-public:
-  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &request) override {
-    requests.push_back(request);
-    kv::FileDialogResult r;
-    if (choice.empty()) {
-      r.outcome = kv::FileDialogOutcome::Cancelled;
-      return r;
-    }
-    r.outcome = kv::FileDialogOutcome::Accepted;
-    r.FileName = choice;
-    r.FileTitle = std::filesystem::path(choice).filename().string();
-    return r;
-  }
-  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &) override { return {}; }
-  std::string choice;
-  std::vector<kv::FileDialogRequest> requests;
-};
 
 struct Box {
   kv::MsgBoxIcon icon;
@@ -141,7 +122,7 @@ public:
   kv::PortMap ports{nullptr, nullptr, nullptr};
   kv::ApiSystem api{log, ports, kv::SystemClock::instance()};
   kv::cls_BigLib lib;
-  ScriptedDialog dialog;
+  kvtest::ScriptedFileDialog dialog;
   std::int32_t id = 0;
   std::vector<std::string> calls;
   std::vector<Box> boxes;
@@ -175,7 +156,7 @@ protected:
     qputenv("KV_TEST_ENV", envFile.toLocal8Bit());
     update.setFirmwareFolder(firmware);
     update.setWait([this](int ms) { window.calls.push_back("wait " + std::to_string(ms)); });
-    window.dialog.choice = image;
+    window.dialog.path = image;
     commandsBefore = window.received().size();
   }
 
@@ -260,7 +241,7 @@ TEST_F(FirmwareUpdateTest, WithoutReconnectingTheUpdateIsNotAccepted) {
 }
 
 TEST_F(FirmwareUpdateTest, CancellingTheDialogSendsNothing) {
-  window.dialog.choice.clear();
+  window.dialog.path.clear();
   bool accepted = true;
   update.PerformFirmwareUpdate(accepted);
   EXPECT_FALSE(accepted);
@@ -316,7 +297,7 @@ TEST_F(FirmwareUpdateTest, AMissingToolOrImageIsNamedBeforeTheInstrumentIsTouche
       {[this] { QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner); },
        "Error when executing firmware update: the flashing tool \"" + tool.toStdString() +
            "\" cannot be run."},
-      {[this] { window.dialog.choice = image + ".gone"; },
+      {[this] { window.dialog.path = image + ".gone"; },
        "Error when executing firmware update: the firmware image \"" + image + ".gone\" was not found."},
   };
   for (auto &c : cases) {

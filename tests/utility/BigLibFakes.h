@@ -1,13 +1,12 @@
 // Test doubles for the platform services of cls_BigLib.
 #pragma once
 
-#include "app/utility/BigLibMessageBox.h"
 #include "app/utility/kvClock.h"
+#include "support/RecordingMessageBox.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,36 +18,6 @@ public:
   std::int64_t tickMs() const override { return 0; }
   kv::UtcTime utcNow() const override { return kv::utcFromUnixMs(unixMs); }
   std::int64_t unixMs = 1'797'000'000'000; // late 2026
-};
-
-struct ShownBox {
-  kv::MsgBoxIcon icon;
-  kv::MsgBoxButtons buttons;
-  std::string title;
-  std::string text;
-};
-
-// Records every box and answers from a script (then with the first button).
-class RecordingMessageBox : public kv::BigLibMessageBox {
-public:
-  kv::MsgBoxAnswer show(kv::MsgBoxIcon icon, kv::MsgBoxButtons buttons, const std::string &title,
-                        const std::string &text) override {
-    shown.push_back({icon, buttons, title, text});
-    if (!answers.empty()) {
-      const auto a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    switch (buttons) {
-    case kv::MsgBoxButtons::YesNo:
-    case kv::MsgBoxButtons::YesNoCancel:
-      return kv::MsgBoxAnswer::Yes;
-    default:
-      return kv::MsgBoxAnswer::Ok;
-    }
-  }
-  std::vector<ShownBox> shown;
-  std::deque<kv::MsgBoxAnswer> answers;
 };
 
 // A fresh folder under the system temporary folder, removed afterwards.

@@ -1,4 +1,5 @@
 #include "app/utility/cls_BigLib.h"
+#include "support/ScriptedFileDialog.h"
 #include "utility/BigLibFakes.h"
 
 #include <gtest/gtest.h>
@@ -10,40 +11,23 @@ namespace {
 using kv::FileDialogOutcome;
 using kv::MsgBoxAnswer;
 
-class FakeDialog : public kv::FileDialogControl {
-public:
-  kv::FileDialogResult ShowOpen(const kv::FileDialogRequest &request) override {
-    requests.push_back(request);
-    saves.push_back(false);
-    return result;
-  }
-  kv::FileDialogResult ShowSave(const kv::FileDialogRequest &request) override {
-    requests.push_back(request);
-    saves.push_back(true);
-    return result;
-  }
-  kv::FileDialogResult result;
-  std::vector<kv::FileDialogRequest> requests;
-  std::vector<bool> saves;
-};
-
 struct DialogWorld {
   DialogWorld() {
     lib.setMessageBox(&boxes);
     lib.File_Dialog_SetCmControl(&dialog);
   }
   kvtest::RecordingMessageBox boxes;
-  FakeDialog dialog;
+  kvtest::ScriptedFileDialog dialog;
   kv::cls_BigLib lib;
 };
 
 TEST(FileDialog, OpenPassesTheRequestAndReturnsTheChoice) {
   DialogWorld w;
-  w.dialog.result = {FileDialogOutcome::Accepted, "/home/u/Documents/Kv5220Ctl/a.dat", "a.dat", ""};
+  w.dialog.result = kv::FileDialogResult{FileDialogOutcome::Accepted, "/home/u/Documents/Kv5220Ctl/a.dat", "a.dat", ""};
   std::string name = "Settings.dat", title = "stale";
   EXPECT_TRUE(w.lib.File_DialogOpen("/home/u/Documents", name, title, "", "Load Settings"));
   ASSERT_EQ(w.dialog.requests.size(), 1u);
-  EXPECT_FALSE(w.dialog.saves[0]);
+  EXPECT_EQ(w.dialog.asked[0], "open");
   EXPECT_EQ(w.dialog.requests[0].DialogTitle, "Load Settings");
   EXPECT_EQ(w.dialog.requests[0].FileName, "Settings.dat");
   EXPECT_EQ(w.dialog.requests[0].Filter, "All Files (*.*)|*.*");
@@ -56,7 +40,7 @@ TEST(FileDialog, OpenPassesTheRequestAndReturnsTheChoice) {
 TEST(FileDialog, CancelEmptiesSilentlyAndFailureReports) {
   DialogWorld w;
   std::string name = "x", title = "y";
-  w.dialog.result = {FileDialogOutcome::Cancelled, "", "", ""};
+  w.dialog.result = kv::FileDialogResult{FileDialogOutcome::Cancelled, "", "", ""};
   EXPECT_FALSE(w.lib.File_DialogSave("", name, title, "Data (*.dat)|*.dat", "Save", true));
   EXPECT_EQ(w.dialog.requests[0].Filter, "Data (*.dat)|*.dat");
   EXPECT_EQ(name, "");
@@ -64,7 +48,7 @@ TEST(FileDialog, CancelEmptiesSilentlyAndFailureReports) {
   EXPECT_TRUE(w.boxes.shown.empty());
 
   name = "x";
-  w.dialog.result = {FileDialogOutcome::Failed, "", "", "Folder not readable"};
+  w.dialog.result = kv::FileDialogResult{FileDialogOutcome::Failed, "", "", "Folder not readable"};
   EXPECT_FALSE(w.lib.File_DialogOpen("", name, title, "", "Open"));
   EXPECT_EQ(name, "");
   ASSERT_EQ(w.boxes.shown.size(), 1u);
@@ -78,7 +62,7 @@ TEST(FileDialog, SaveOverExistingFileAsksFirst) {
   const std::string existing = dir.file("Settings.dat");
   std::ofstream(existing) << "x";
   DialogWorld w;
-  w.dialog.result = {FileDialogOutcome::Accepted, existing, "Settings.dat", ""};
+  w.dialog.result = kv::FileDialogResult{FileDialogOutcome::Accepted, existing, "Settings.dat", ""};
   w.boxes.answers = {MsgBoxAnswer::No, MsgBoxAnswer::Yes};
   std::string name, title;
   EXPECT_FALSE(w.lib.File_DialogSave("", name, title, "", "Save", true));
@@ -91,7 +75,7 @@ TEST(FileDialog, SaveOverExistingFileAsksFirst) {
   EXPECT_EQ(name, existing);
   EXPECT_TRUE(w.lib.File_DialogSave("", name, title, "", "Save", false)); // not asked
   EXPECT_EQ(w.boxes.shown.size(), 2u);
-  w.dialog.result.FileName = dir.file("new.dat");
+  w.dialog.result->FileName = dir.file("new.dat");
   EXPECT_TRUE(w.lib.File_DialogSave("", name, title, "", "Save", true)); // nothing to overwrite
   EXPECT_EQ(w.boxes.shown.size(), 2u);
 }

@@ -1,5 +1,5 @@
 #include "app/utility/cls_BigLib.h"
-#include "app/utility/qtBigLibAdapters.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
 #include "utility/BigLibFakes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The fixed-width font of the script box and the debug window: chosen by the
 // advances a user sees, not by the font matcher's fixed-pitch flag.
-#include "app/utility/qtFixedFont.h"
+#include "app/utility/ui/qtFixedFont.h"
 
 #include <gtest/gtest.h>
 

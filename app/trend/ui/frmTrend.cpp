@@ -1,11 +1,11 @@
-#include "app/trend/frmTrend.h"
+#include "app/trend/ui/frmTrend.h"
 
-#include "app/diagnostics/frmDebug_Controls.h"
-#include "app/graphs/qtGraphSurface.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
+#include "app/graphs/ui/qtGraphSurface.h"
 #include "app/trend/TrendLog.h"
 #include "app/utility/BigLibMessageBox.h"
 #include "app/utility/cls_BigLib.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QCheckBox>
 #include <QComboBox>

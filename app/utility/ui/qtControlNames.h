@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QString>
-#include "app/utility/qtControlNames.h"
 
 class QWidget;
 

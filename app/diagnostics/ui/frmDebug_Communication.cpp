@@ -1,9 +1,9 @@
 // The Communication view: the communication log, live, one coloured line per
 // entry, at most 500 lines; freeze, resume and copy.
-#include "app/diagnostics/frmDebug.h"
-#include "app/diagnostics/frmDebug_Controls.h"
-#include "app/utility/qtFixedFont.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/diagnostics/ui/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
+#include "app/utility/ui/qtFixedFont.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include "controls/controls2/kvListBox.h"
 

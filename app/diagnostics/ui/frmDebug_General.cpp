@@ -1,11 +1,11 @@
 // The General view: reset, reboot, firmware-update mode, the measurement
 // resolution of the main window, test errors and faults, direct commands.
 #include "app/diagnostics/DebugWindowText.h"
-#include "app/diagnostics/frmDebug.h"
-#include "app/diagnostics/frmDebug_Controls.h"
+#include "app/diagnostics/ui/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

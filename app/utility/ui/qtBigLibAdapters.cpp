@@ -1,5 +1,5 @@
-#include "app/utility/qtBigLibAdapters.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QApplication>
 #include <QDir>

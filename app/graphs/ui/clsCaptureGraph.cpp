@@ -1,18 +1,17 @@
-#include "app/graphs/clsCaptureGraph.h"
+#include "app/graphs/ui/clsCaptureGraph.h"
 
-#include "app/graphs/qtCapturePicture.h"
-#include "app/graphs/qtGraphSurface.h"
+#include "app/graphs/ui/qtCapturePicture.h"
+#include "app/graphs/ui/qtGraphSurface.h"
 #include "app/protocol/modApiSystem.h"
 #include "app/utility/NumberText.h"
+#include "app/utility/cls_BigLib.h"
 #include "controls/controls2/kvScrollBar.h"
 
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +38,8 @@ QString qs(const std::string &text) { return QString::fromStdString(text); }
 
 } // namespace
 
-clsCaptureGraph::clsCaptureGraph(ApiSystem &api, QObject *parent) : QObject(parent), api_(api) {}
+clsCaptureGraph::clsCaptureGraph(ApiSystem &api, cls_BigLib &lib, BigLibMessageBox &messages, QObject *parent)
+    : QObject(parent), api_(api), lib_(lib), messages_(messages) {}
 
 void clsCaptureGraph::Init(CapturePicture *picGraph, kvScrollBar *scrHori, kvScrollBar *scrVert) {
   for (QObject *old : {static_cast<QObject *>(pic_.data()), static_cast<QObject *>(scrHori_.data())}) {
@@ -417,62 +417,43 @@ bool clsCaptureGraph::SavePng(const QString &path, QString &error) const {
   return true;
 }
 
-QString clsCaptureGraph::chooseFile(const QString &title, const QString &filter, const QString &suggested) {
-  if (chooseSavePath_) {
-    return chooseSavePath_(title, filter, suggested);
+struct clsCaptureGraph::SaveKind {
+  const char *title;
+  const char *filter;
+  const char *suffix;
+  bool (clsCaptureGraph::*save)(const QString &path, QString &error) const;
+};
+
+void clsCaptureGraph::saveInteractive(const SaveKind &kind) {
+  if (!plot_.Valid) {
+    return;
   }
-  if (lastFolder_.isEmpty()) {
-    lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  std::string fileName = "Capture " + std::to_string(plot_.Capture.CaptureNumber) + "." + kind.suffix;
+  std::string fileTitle;
+  if (!lib_.File_DialogSave(lastFolder_, fileName, fileTitle, kind.filter, kind.title, true)) {
+    return;
   }
-  return QFileDialog::getSaveFileName(pic_, title, lastFolder_ + "/" + suggested, filter);
+  QString path = QFile::decodeName(fileName.c_str());
+  if (QFileInfo(path).suffix().isEmpty()) {
+    path += QString(".") + kind.suffix;
+  }
+  lastFolder_ = cls_BigLib::File_GetFilePath(fileName);
+  QString error;
+  if (!(this->*kind.save)(path, error)) {
+    messages_.show(MsgBoxIcon::Warning, MsgBoxButtons::Ok, kind.title, error.toStdString());
+  }
 }
 
 void clsCaptureGraph::SaveCsvInteractive() {
-  if (!plot_.Valid) {
-    return;
-  }
-  const QString title = "Save Capture as CSV";
-  QString path = chooseFile(title, "CSV files (*.csv);;All files (*)",
-                            QString("Capture %1.csv").arg(plot_.Capture.CaptureNumber));
-  if (path.isEmpty()) {
-    return;
-  }
-  if (QFileInfo(path).suffix().isEmpty()) {
-    path += ".csv";
-  }
-  lastFolder_ = QFileInfo(path).absolutePath();
-  QString error;
-  if (!SaveCsv(path, error)) {
-    if (reportError_) {
-      reportError_(title, error);
-    } else {
-      QMessageBox::warning(pic_ != nullptr ? pic_->window() : nullptr, title, error);
-    }
-  }
+  static const SaveKind csv{"Save Capture as CSV", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", "csv",
+                            &clsCaptureGraph::SaveCsv};
+  saveInteractive(csv);
 }
 
 void clsCaptureGraph::SavePngInteractive() {
-  if (!plot_.Valid) {
-    return;
-  }
-  const QString title = "Save Picture as PNG";
-  QString path = chooseFile(title, "PNG pictures (*.png);;All files (*)",
-                            QString("Capture %1.png").arg(plot_.Capture.CaptureNumber));
-  if (path.isEmpty()) {
-    return;
-  }
-  if (QFileInfo(path).suffix().isEmpty()) {
-    path += ".png";
-  }
-  lastFolder_ = QFileInfo(path).absolutePath();
-  QString error;
-  if (!SavePng(path, error)) {
-    if (reportError_) {
-      reportError_(title, error);
-    } else {
-      QMessageBox::warning(pic_ != nullptr ? pic_->window() : nullptr, title, error);
-    }
-  }
+  static const SaveKind png{"Save Picture as PNG", "PNG Pictures (*.png)|*.png|All Files (*.*)|*.*", "png",
+                            &clsCaptureGraph::SavePng};
+  saveInteractive(png);
 }
 
 } // namespace kv

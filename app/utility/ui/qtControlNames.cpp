@@ -1,4 +1,4 @@
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 
 #include <QWidget>
 

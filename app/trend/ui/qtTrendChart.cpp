@@ -1,7 +1,7 @@
-#include "app/trend/qtTrendChart.h"
+#include "app/trend/ui/qtTrendChart.h"
 
 #include "app/graphs/GraphScale.h"
-#include "app/graphs/qtGraphSurface.h"
+#include "app/graphs/ui/qtGraphSurface.h"
 #include "app/trend/TrendLog.h"
 
 #include <QFontMetricsF>

@@ -1,11 +1,11 @@
 // The Device Items view: the instrument's calibration and housekeeping items,
 // read, written, saved to EEPROM and restored to their defaults.
 #include "app/diagnostics/DebugWindowText.h"
-#include "app/diagnostics/frmDebug.h"
-#include "app/diagnostics/frmDebug_Controls.h"
+#include "app/diagnostics/ui/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
 #include "app/registers/modApiRingGenerator.h"
-#include "app/utility/qtFixedFont.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtFixedFont.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QApplication>
 #include <QListWidget>

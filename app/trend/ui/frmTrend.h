@@ -7,7 +7,7 @@
 // hides it, so the kept hour and a running recording go on.
 #pragma once
 
-#include "app/trend/qtTrendChart.h"
+#include "app/trend/ui/qtTrendChart.h"
 
 #include <QWidget>
 

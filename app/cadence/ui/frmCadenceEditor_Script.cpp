@@ -1,7 +1,7 @@
-#include "app/cadence/frmCadenceEditor_Script.h"
+#include "app/cadence/ui/frmCadenceEditor_Script.h"
 
 #include "app/cadence/CadenceScriptTokens.h"
-#include "app/utility/qtFixedFont.h"
+#include "app/utility/ui/qtFixedFont.h"
 
 #include <QHelpEvent>
 #include <QPainter>

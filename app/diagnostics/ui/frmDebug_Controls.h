@@ -3,7 +3,7 @@
 // name with its index as accessible description.
 #pragma once
 
-#include "app/utility/qtControlNames.h"
+#include "app/utility/ui/qtControlNames.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "app/graphs/qtGraphSurface.h"
+#include "app/graphs/ui/qtGraphSurface.h"
 
 #include <QPaintDevice>
 #include <QPointF>

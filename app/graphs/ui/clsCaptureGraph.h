@@ -27,10 +27,13 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace kv {
 
 class ApiSystem;
+class BigLibMessageBox;
+class cls_BigLib;
 class CapturePicture;
 class QtGraphSurface;
 class kvScrollBar;
@@ -39,7 +42,7 @@ class clsCaptureGraph : public QObject {
   Q_OBJECT
 public:
   // Decoding failures are queued on the device through `api`'s error queue.
-  explicit clsCaptureGraph(ApiSystem &api, QObject *parent = nullptr);
+  clsCaptureGraph(ApiSystem &api, cls_BigLib &lib, BigLibMessageBox &messages, QObject *parent = nullptr);
 
   // Stores the picture and the scroll bars (horizontal, vertical) and makes
   // the engine's set-up. The picture is redrawn whenever it is resized.
@@ -75,15 +78,10 @@ public:
   bool SaveCsv(const QString &path, QString &error) const;
   bool SavePng(const QString &path, QString &error) const;
 
-  // Where the context menu's save actions ask for a file name and report a
-  // failure; the defaults are the file dialog and a warning box.
-  using SavePathChooser =
-      std::function<QString(const QString &title, const QString &filter, const QString &suggestedName)>;
-  using ErrorReporter = std::function<void(const QString &title, const QString &text)>;
-  void setSavePathChooser(SavePathChooser chooser) { chooseSavePath_ = std::move(chooser); }
-  void setErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
-
-  // Runs the context menu's actions without showing it (for automation).
+  // The context menu's saves: the file is asked for through the program's
+  // file dialog (which asks before writing over a file) and a failure is
+  // reported in its message box, as every other save of the program does.
+  // Callable without the menu (for automation).
   void SaveCsvInteractive();
   void SavePngInteractive();
 
@@ -104,7 +102,8 @@ private:
   void onContextMenu(QPoint globalPosition, QPointF position);
   void onHorizontalScroll();
   void onSliderLength(int track, int min, int max);
-  QString chooseFile(const QString &title, const QString &filter, const QString &suggested);
+  struct SaveKind;
+  void saveInteractive(const SaveKind &kind);
 
   ApiSystem &api_;
   QPointer<CapturePicture> pic_;
@@ -135,9 +134,9 @@ private:
   bool settingScrollBars_ = false;
   QPointF pointer_;
   bool pointerInside_ = false;
-  QString lastFolder_;
-  SavePathChooser chooseSavePath_;
-  ErrorReporter reportError_;
+  cls_BigLib &lib_;
+  BigLibMessageBox &messages_;
+  std::string lastFolder_;
 };
 
 } // namespace kv

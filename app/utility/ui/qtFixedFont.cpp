@@ -1,4 +1,4 @@
-#include "app/utility/qtFixedFont.h"
+#include "app/utility/ui/qtFixedFont.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

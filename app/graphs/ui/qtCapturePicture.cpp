@@ -1,4 +1,4 @@
-#include "app/graphs/qtCapturePicture.h"
+#include "app/graphs/ui/qtCapturePicture.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>

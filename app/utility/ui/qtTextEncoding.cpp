@@ -1,4 +1,4 @@
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The window itself: its views, timers, sizing and lifecycle.
-#include "app/diagnostics/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug.h"
 
-#include "app/diagnostics/frmDebug_Controls.h"
-#include "app/utility/qtBigLibAdapters.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
+#include "app/utility/ui/qtBigLibAdapters.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

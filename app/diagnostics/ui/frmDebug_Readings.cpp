@@ -1,14 +1,14 @@
 // The BNC I/O, High Voltage Supply and Captures views: direct access to the
 // instrument's analog ports, its supply and its waveform capture.
 #include "app/diagnostics/DebugWindowText.h"
-#include "app/diagnostics/frmDebug.h"
-#include "app/diagnostics/frmDebug_Controls.h"
+#include "app/diagnostics/ui/frmDebug.h"
+#include "app/diagnostics/ui/frmDebug_Controls.h"
 #include "app/registers/CaptureData.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/modMisc.h"
 #include "app/utility/NumberText.h"
-#include "app/utility/qtFixedFont.h"
-#include "app/utility/qtTextEncoding.h"
+#include "app/utility/ui/qtFixedFont.h"
+#include "app/utility/ui/qtTextEncoding.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
