@@ -230,6 +230,9 @@ private:
   // pages (frmMain_Pages*.cpp)
   void BuildPages();
   QWidget *BuildGeneralPage();
+  QWidget *BuildMeterFrame(QWidget *page, int which, const QString &caption);
+  QWidget *BuildImpedanceFrame(QWidget *page);
+  QWidget *BuildLineStateFrame(QWidget *page);
   QWidget *BuildTerminalPage();
   QWidget *BuildSettingsPage();
   QWidget *BuildInputOutputPage();
