@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,11 @@ private:
   Reply generatorRegister(const Command &cmd);
   Reply lineRegister(const Command &cmd);
   Reply measureRegister(const Command &cmd);
+  Reply measureSettings(const Command &cmd);
+  Reply resetMinMax(const Command &cmd);
+  Reply readingsByItem(const Command &cmd);
+  OutValue meterItem(int k, bool current, const Readings &sums, double n) const;
+  std::optional<OutValue> loadItem(long long item, const Readings &sums, double n) const;
   Reply ioRegister(const Command &cmd);
   Reply captureRegister(const Command &cmd);
 
