@@ -20,6 +20,8 @@
 
 namespace kvsim {
 
+class Args;
+
 struct IdentityConfig {
   std::string description = "KV-5220 Ringing Generator (simulated)";
   std::string serial = "SIM-000001";
@@ -173,6 +175,16 @@ private:
   Reply execute(const Command &cmd, bool fromSequencer);
   Reply runSequencerCommand(const Command &cmd, TimeUs at) override;
   Reply systemRegister(const Command &cmd, bool fromSequencer);
+  Reply identityRegister(const Command &cmd);
+  Reply resetRegister(const Command &cmd, bool fromSequencer);
+  Reply readItems(const Command &cmd);
+  Reply writeItem(const Command &cmd);
+  Reply systemAction(const Command &cmd, bool fromSequencer);
+  Reply postSystemError(Args &a, Reply &err);
+  Reply postFault(Args &a, Reply &err);
+  Reply enterFirmwareUpdate(Args &a, Reply &err, bool fromSequencer);
+  Reply errorLogStatus(const Command &cmd);
+  Reply errorLogEntry(const Command &cmd);
   Reply sequencerRegister(const Command &cmd);
   Reply generatorRegister(const Command &cmd);
   Reply lineRegister(const Command &cmd);
