@@ -217,183 +217,239 @@ Reply Instrument::runSequencerCommand(const Command &cmd, TimeUs at) {
 }
 
 Reply Instrument::systemRegister(const Command &cmd, bool fromSequencer) {
-  Reply err;
-  Args a(cmd, err);
-  const auto notSupported = [&] { return huhReply(13, cmd.start); };
-  long long sel = 0;
   switch (cmd.reg) {
-  case 1: {
-    const auto &id = config_.identity;
-    if (cmd.kind == CmdKind::Get)
-      return valuesReply({OutValue::text(id.description), OutValue::text(id.serial),
-                          OutValue::num(id.productId), OutValue::hexWord(id.systemVersion),
-                          OutValue::hexWord(id.unitIdHigh), OutValue::hexWord(id.unitIdLow)});
-    if (cmd.kind != CmdKind::Do)
-      return notSupported();
-    if (!a.count(1) || !a.integer(0, sel))
-      return err;
-    if (sel == 2)
-      return valuesReply({OutValue::hexWord(id.firmwareVersion), OutValue::hexWord(id.hardwareVersion)});
-    if (sel == 3)
-      return valuesReply({OutValue::text(id.birthDate), OutValue::text(id.calibrationDate)});
-    a.fail(0, kFailUnknownSelector);
-    return err;
-  }
+  case 1:
+    return identityRegister(cmd);
   case 3:
-    if (cmd.kind != CmdKind::Do)
-      return notSupported();
-    if (!a.count(1) || !a.integer(0, sel))
-      return err;
-    if (sel == 1) {
-      resetSettings();
-      return valuesReply({OutValue::num(1)});
-    }
-    if (sel == 2) {
-      if (fromSequencer) {
-        a.fail(0, kFailUnknownSelector);
-        return err;
-      }
-      reboot();
-      return valuesReply({OutValue::num(2)});
-    }
-    a.fail(0, kFailUnknownSelector);
-    return err;
-  case 4: {
-    if (cmd.kind != CmdKind::Do)
-      return notSupported();
-    if (!a.countBetween(1, 7))
-      return err;
-    std::vector<OutValue> out;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      long long n = 0;
-      if (!a.integer(i, n))
-        return err;
-      if (!items_.count(static_cast<int>(n))) {
-        a.fail(i, kFailUnknownItem);
-        return err;
-      }
-      double v = item(static_cast<int>(n));
-      if (n == 3)
-        v = supplyLimit(now_);
-      else if (n == 4)
-        v = std::floor(static_cast<double>(now_ - bootTime_) / 1e6);
-      out.push_back(OutValue::num(v));
-    }
-    return valuesReply(std::move(out));
-  }
-  case 5: {
-    if (cmd.kind != CmdKind::Do)
-      return notSupported();
-    long long n = 0;
-    double v = 0;
-    if (!a.count(2) || !a.integer(0, n) || !a.number(1, v))
-      return err;
-    if (!items_.count(static_cast<int>(n))) {
-      a.fail(0, kFailUnknownItem);
-      return err;
-    }
-    if (!itemWritable(static_cast<int>(n))) {
-      a.fail(0, kFailReadOnly);
-      return err;
-    }
-    items_[static_cast<int>(n)] = v;
-    return valuesReply({OutValue::num(0)});
-  }
-  case 6: {
-    if (cmd.kind != CmdKind::Do)
-      return notSupported();
-    if (!a.countBetween(1, 7) || !a.integer(0, sel))
-      return err;
-    if (sel == kSeqLoopStart || sel == kSeqLoopEnd || sel == kSeqWait) {
-      a.fail(0, kFailSequenceOnly);
-      return err;
-    }
-    if (sel == kItemSaveToEeprom || sel == kItemRestoreDefaults) {
-      if (!a.count(1))
-        return err;
-      if (sel == kItemSaveToEeprom) {
-        items_[1000] += 1;
-        eeprom_ = items_;
-      } else {
-        restoreItems();
-      }
-      return valuesReply({OutValue::num(0)});
-    }
-    if (sel == kPostSystemError) {
-      long long cls = 0, flags = 0, code = 0, critical = 0;
-      std::string message;
-      if (!a.count(6) || !a.integer(1, cls) || !a.integer(2, flags) || !a.integer(3, code) ||
-          !a.integer(4, critical) || !a.text(5, message))
-        return err;
-      raiseSystemError(static_cast<int>(cls), static_cast<std::uint32_t>(flags), static_cast<int>(code),
-                       message, critical != 0);
-      return valuesReply({OutValue::num(0)});
-    }
-    if (sel == kFaultPostCode) {
-      long long code = 0;
-      std::string message;
-      if (!a.count(3) || !a.integer(1, code) || !a.text(2, message))
-        return err;
-      async_.push_back(
-          asyncFrame("*FLT", {OutValue::num(static_cast<double>(code)), OutValue::text(message)}));
-      return valuesReply({OutValue::num(0)});
-    }
-    if (sel == kEnterFirmwareUpdate) {
-      long long confirm = 0, flag = 0;
-      if (!a.count(3) || !a.integer(1, confirm) || !a.integer(2, flag))
-        return err;
-      if (confirm != kFirmwareUpdateConfirmation) {
-        a.fail(1, kFailWrongConfirmation);
-        return err;
-      }
-      if (flag != 1) {
-        a.fail(2, kFailOutOfRange);
-        return err;
-      }
-      if (fromSequencer) {
-        a.fail(0, kFailUnknownSelector);
-        return err;
-      }
-      updateModeUntil_ = now_ + kUpdateModeUs;
-      return valuesReply({OutValue::num(kEnterFirmwareUpdate), OutValue::num(static_cast<double>(confirm)),
-                          OutValue::num(1)});
-    }
-    a.fail(0, kFailUnknownSelector);
-    return err;
-  }
+    return resetRegister(cmd, fromSequencer);
+  case 4:
+    return readItems(cmd);
+  case 5:
+    return writeItem(cmd);
+  case 6:
+    return systemAction(cmd, fromSequencer);
   case 7:
-    if (cmd.kind == CmdKind::Get)
-      return valuesReply(
-          {OutValue::num(static_cast<double>(errorLog_.size())), OutValue::num(config_.errorLogCapacity)});
-    if (cmd.kind != CmdKind::Do)
-      return notSupported();
-    if (!a.count(1) || !a.integer(0, sel))
-      return err;
-    if (sel != 1) {
-      a.fail(0, kFailUnknownSelector);
-      return err;
-    }
-    errorLog_.clear();
-    return valuesReply({OutValue::num(0), OutValue::num(config_.errorLogCapacity)});
-  case 8: {
-    if (cmd.kind != CmdKind::Do)
-      return notSupported();
-    if (!a.count(1) || !a.integer(0, sel))
-      return err;
-    const long long index = sel < 0 ? 0 : sel;
-    if (index >= static_cast<long long>(errorLog_.size()))
-      return valuesReply({OutValue::num(-1), OutValue::num(-1), OutValue::hexWord(0), OutValue::num(0),
-                          OutValue::num(0), OutValue::num(0), OutValue::text("")});
-    const auto &e = errorLog_[static_cast<std::size_t>(index)];
-    const long long last = config_.errorLogLoops ? 0 : -1;
-    const long long next = index + 1 < static_cast<long long>(errorLog_.size()) ? index + 1 : last;
-    return valuesReply({OutValue::num(static_cast<double>(next)), OutValue::num(e.cls),
-                        OutValue::hexWord(e.flags), OutValue::num(e.code), OutValue::num(e.count),
-                        OutValue::num(static_cast<double>(e.timeMs)), OutValue::text(e.message)});
-  }
+    return errorLogStatus(cmd);
+  case 8:
+    return errorLogEntry(cmd);
   default:
     return huhReply(2, cmd.start + 1);
   }
+}
+
+// Register 1: the identity; DO 2 and 3 give the versions and the dates.
+Reply Instrument::identityRegister(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
+  const auto &id = config_.identity;
+  if (cmd.kind == CmdKind::Get)
+    return valuesReply({OutValue::text(id.description), OutValue::text(id.serial), OutValue::num(id.productId),
+                        OutValue::hexWord(id.systemVersion), OutValue::hexWord(id.unitIdHigh),
+                        OutValue::hexWord(id.unitIdLow)});
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  long long sel = 0;
+  if (!a.count(1) || !a.integer(0, sel))
+    return err;
+  if (sel == 2)
+    return valuesReply({OutValue::hexWord(id.firmwareVersion), OutValue::hexWord(id.hardwareVersion)});
+  if (sel == 3)
+    return valuesReply({OutValue::text(id.birthDate), OutValue::text(id.calibrationDate)});
+  a.fail(0, kFailUnknownSelector);
+  return err;
+}
+
+// Register 3: DO 1 resets the settings, DO 2 reboots (never from a sequence,
+// which would lose itself with the reboot).
+Reply Instrument::resetRegister(const Command &cmd, bool fromSequencer) {
+  Reply err;
+  Args a(cmd, err);
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  long long sel = 0;
+  if (!a.count(1) || !a.integer(0, sel))
+    return err;
+  if (sel == 1) {
+    resetSettings();
+    return valuesReply({OutValue::num(1)});
+  }
+  if (sel == 2 && !fromSequencer) {
+    reboot();
+    return valuesReply({OutValue::num(2)});
+  }
+  a.fail(0, kFailUnknownSelector);
+  return err;
+}
+
+// Register 4: up to seven system items by number; items 3 and 4 are live.
+Reply Instrument::readItems(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  if (!a.countBetween(1, 7))
+    return err;
+  std::vector<OutValue> out;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    long long n = 0;
+    if (!a.integer(i, n))
+      return err;
+    if (!items_.count(static_cast<int>(n))) {
+      a.fail(i, kFailUnknownItem);
+      return err;
+    }
+    double v = item(static_cast<int>(n));
+    if (n == 3)
+      v = supplyLimit(now_);
+    else if (n == 4)
+      v = std::floor(static_cast<double>(now_ - bootTime_) / 1e6);
+    out.push_back(OutValue::num(v));
+  }
+  return valuesReply(std::move(out));
+}
+
+// Register 5: one writable system item.
+Reply Instrument::writeItem(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  long long n = 0;
+  double v = 0;
+  if (!a.count(2) || !a.integer(0, n) || !a.number(1, v))
+    return err;
+  if (!items_.count(static_cast<int>(n))) {
+    a.fail(0, kFailUnknownItem);
+    return err;
+  }
+  if (!itemWritable(static_cast<int>(n))) {
+    a.fail(0, kFailReadOnly);
+    return err;
+  }
+  items_[static_cast<int>(n)] = v;
+  return valuesReply({OutValue::num(0)});
+}
+
+// Register 6: system actions by selector. The loop and wait selectors belong
+// to the sequencer's own commands.
+Reply Instrument::systemAction(const Command &cmd, bool fromSequencer) {
+  Reply err;
+  Args a(cmd, err);
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  long long sel = 0;
+  if (!a.countBetween(1, 7) || !a.integer(0, sel))
+    return err;
+  if (sel == kSeqLoopStart || sel == kSeqLoopEnd || sel == kSeqWait) {
+    a.fail(0, kFailSequenceOnly);
+    return err;
+  }
+  if (sel == kItemSaveToEeprom || sel == kItemRestoreDefaults) {
+    if (!a.count(1))
+      return err;
+    if (sel == kItemSaveToEeprom) {
+      items_[1000] += 1;
+      eeprom_ = items_;
+    } else {
+      restoreItems();
+    }
+    return valuesReply({OutValue::num(0)});
+  }
+  if (sel == kPostSystemError)
+    return postSystemError(a, err);
+  if (sel == kFaultPostCode)
+    return postFault(a, err);
+  if (sel == kEnterFirmwareUpdate)
+    return enterFirmwareUpdate(a, err, fromSequencer);
+  a.fail(0, kFailUnknownSelector);
+  return err;
+}
+
+// Logs a system error given in full by the caller, as if the firmware had raised it.
+Reply Instrument::postSystemError(Args &a, Reply &err) {
+  long long cls = 0, flags = 0, code = 0, critical = 0;
+  std::string message;
+  if (!a.count(6) || !a.integer(1, cls) || !a.integer(2, flags) || !a.integer(3, code) ||
+      !a.integer(4, critical) || !a.text(5, message))
+    return err;
+  raiseSystemError(static_cast<int>(cls), static_cast<std::uint32_t>(flags), static_cast<int>(code), message,
+                   critical != 0);
+  return valuesReply({OutValue::num(0)});
+}
+
+// Raises a hard fault given by the caller: the notice goes out on its own.
+Reply Instrument::postFault(Args &a, Reply &err) {
+  long long code = 0;
+  std::string message;
+  if (!a.count(3) || !a.integer(1, code) || !a.text(2, message))
+    return err;
+  async_.push_back(asyncFrame("*FLT", {OutValue::num(static_cast<double>(code)), OutValue::text(message)}));
+  return valuesReply({OutValue::num(0)});
+}
+
+// Enters firmware-update mode, which ends in a reboot three seconds later;
+// only with the confirmation word, and never from a sequence.
+Reply Instrument::enterFirmwareUpdate(Args &a, Reply &err, bool fromSequencer) {
+  long long confirm = 0, flag = 0;
+  if (!a.count(3) || !a.integer(1, confirm) || !a.integer(2, flag))
+    return err;
+  if (confirm != kFirmwareUpdateConfirmation) {
+    a.fail(1, kFailWrongConfirmation);
+    return err;
+  }
+  if (flag != 1) {
+    a.fail(2, kFailOutOfRange);
+    return err;
+  }
+  if (fromSequencer) {
+    a.fail(0, kFailUnknownSelector);
+    return err;
+  }
+  updateModeUntil_ = now_ + kUpdateModeUs;
+  return valuesReply(
+      {OutValue::num(kEnterFirmwareUpdate), OutValue::num(static_cast<double>(confirm)), OutValue::num(1)});
+}
+
+// Register 7: the internal error log's fill and size; DO 1 clears it.
+Reply Instrument::errorLogStatus(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
+  if (cmd.kind == CmdKind::Get)
+    return valuesReply(
+        {OutValue::num(static_cast<double>(errorLog_.size())), OutValue::num(config_.errorLogCapacity)});
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  long long sel = 0;
+  if (!a.count(1) || !a.integer(0, sel))
+    return err;
+  if (sel != 1) {
+    a.fail(0, kFailUnknownSelector);
+    return err;
+  }
+  errorLog_.clear();
+  return valuesReply({OutValue::num(0), OutValue::num(config_.errorLogCapacity)});
+}
+
+// Register 8: one entry of the internal error log, with the index of the entry
+// to read next; an index past the end reads as an empty entry.
+Reply Instrument::errorLogEntry(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
+  long long sel = 0;
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  if (!a.count(1) || !a.integer(0, sel))
+    return err;
+  const long long index = sel < 0 ? 0 : sel;
+  if (index >= static_cast<long long>(errorLog_.size()))
+    return valuesReply({OutValue::num(-1), OutValue::num(-1), OutValue::hexWord(0), OutValue::num(0),
+                        OutValue::num(0), OutValue::num(0), OutValue::text("")});
+  const auto &e = errorLog_[static_cast<std::size_t>(index)];
+  const long long last = config_.errorLogLoops ? 0 : -1;
+  const long long next = index + 1 < static_cast<long long>(errorLog_.size()) ? index + 1 : last;
+  return valuesReply({OutValue::num(static_cast<double>(next)), OutValue::num(e.cls),
+                      OutValue::hexWord(e.flags), OutValue::num(e.code), OutValue::num(e.count),
+                      OutValue::num(static_cast<double>(e.timeMs)), OutValue::text(e.message)});
 }
 
 Reply Instrument::sequencerRegister(const Command &cmd) {

@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kvsim {
+
+class Args;
 
 struct IdentityConfig {
   std::string description = "KV-5220 Ringing Generator (simulated)";
@@ -173,10 +176,25 @@ private:
   Reply execute(const Command &cmd, bool fromSequencer);
   Reply runSequencerCommand(const Command &cmd, TimeUs at) override;
   Reply systemRegister(const Command &cmd, bool fromSequencer);
+  Reply identityRegister(const Command &cmd);
+  Reply resetRegister(const Command &cmd, bool fromSequencer);
+  Reply readItems(const Command &cmd);
+  Reply writeItem(const Command &cmd);
+  Reply systemAction(const Command &cmd, bool fromSequencer);
+  Reply postSystemError(Args &a, Reply &err);
+  Reply postFault(Args &a, Reply &err);
+  Reply enterFirmwareUpdate(Args &a, Reply &err, bool fromSequencer);
+  Reply errorLogStatus(const Command &cmd);
+  Reply errorLogEntry(const Command &cmd);
   Reply sequencerRegister(const Command &cmd);
   Reply generatorRegister(const Command &cmd);
   Reply lineRegister(const Command &cmd);
   Reply measureRegister(const Command &cmd);
+  Reply measureSettings(const Command &cmd);
+  Reply resetMinMax(const Command &cmd);
+  Reply readingsByItem(const Command &cmd);
+  OutValue meterItem(int k, bool current, const Readings &sums, double n) const;
+  std::optional<OutValue> loadItem(long long item, const Readings &sums, double n) const;
   Reply ioRegister(const Command &cmd);
   Reply captureRegister(const Command &cmd);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kvsim {
 namespace {
@@ -107,189 +108,178 @@ void Instrument::measureTick(TimeUs t) {
 }
 
 Reply Instrument::measureRegister(const Command &cmd) {
-  Reply err;
-  Args a(cmd, err);
-  if (cmd.reg == 33) {
-    if (cmd.kind == CmdKind::Get)
-      return valuesReply({OutValue::num(integrationMs()), OutValue::num(meas_.minIntegrationMs),
-                          OutValue::num(meas_.minCycles), OutValue::num(meas_.averagingLength),
-                          OutValue::num(meas_.lowRange ? 1 : 0)});
-    if (cmd.kind != CmdKind::Do)
-      return huhReply(13, cmd.start);
-    long long k = 0, n = 0;
-    double d = 0;
-    if (!a.count(2) || !a.intInRange(0, 1, 4, k, kFailUnknownSelector))
-      return err;
-    switch (k) {
-    case 1:
-      if (!a.numberInRange(1, 1.0, 10000.0, d, kFailOutOfRange))
-        return err;
-      meas_.minIntegrationMs = d;
-      return valuesReply({OutValue::num(d)});
-    case 2:
-      if (!a.intInRange(1, 1, 100, n, kFailOutOfRange))
-        return err;
-      meas_.minCycles = static_cast<int>(n);
-      break;
-    case 3:
-      if (!a.intInRange(1, 1, 64, n, kFailOutOfRange))
-        return err;
-      meas_.averagingLength = static_cast<int>(n);
-      break;
-    default:
-      if (!a.intInRange(1, 0, 1, n, kFailOutOfRange))
-        return err;
-      if (meas_.lowRange != (n != 0)) {
-        meas_.lowRange = n != 0;
-        meas_.history.clear();
-        meas_.vReset = meas_.iReset = true;
-        meas_.nextTick = now_;
-      }
-      break;
-    }
-    return valuesReply({OutValue::num(static_cast<double>(n))});
-  }
+  if (cmd.reg == 33)
+    return measureSettings(cmd);
   if (cmd.kind != CmdKind::Do)
     return huhReply(13, cmd.start);
+  if (cmd.reg == 37)
+    return resetMinMax(cmd);
+  return readingsByItem(cmd);
+}
+
+// Register 33: integration time, cycles, averaging length and current range.
+Reply Instrument::measureSettings(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
+  if (cmd.kind == CmdKind::Get)
+    return valuesReply({OutValue::num(integrationMs()), OutValue::num(meas_.minIntegrationMs),
+                        OutValue::num(meas_.minCycles), OutValue::num(meas_.averagingLength),
+                        OutValue::num(meas_.lowRange ? 1 : 0)});
+  if (cmd.kind != CmdKind::Do)
+    return huhReply(13, cmd.start);
+  long long k = 0, n = 0;
+  double d = 0;
+  if (!a.count(2) || !a.intInRange(0, 1, 4, k, kFailUnknownSelector))
+    return err;
+  switch (k) {
+  case 1:
+    if (!a.numberInRange(1, 1.0, 10000.0, d, kFailOutOfRange))
+      return err;
+    meas_.minIntegrationMs = d;
+    return valuesReply({OutValue::num(d)});
+  case 2:
+    if (!a.intInRange(1, 1, 100, n, kFailOutOfRange))
+      return err;
+    meas_.minCycles = static_cast<int>(n);
+    break;
+  case 3:
+    if (!a.intInRange(1, 1, 64, n, kFailOutOfRange))
+      return err;
+    meas_.averagingLength = static_cast<int>(n);
+    break;
+  default:
+    if (!a.intInRange(1, 0, 1, n, kFailOutOfRange))
+      return err;
+    if (meas_.lowRange != (n != 0)) {
+      // Readings taken in the other range would spoil the averages and the extremes.
+      meas_.lowRange = n != 0;
+      meas_.history.clear();
+      meas_.vReset = meas_.iReset = true;
+      meas_.nextTick = now_;
+    }
+    break;
+  }
+  return valuesReply({OutValue::num(static_cast<double>(n))});
+}
+
+// Register 37: 2 resets the voltage minimum and maximum, 3 the current's, 4 neither.
+Reply Instrument::resetMinMax(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
   if (!a.countBetween(1, 7))
     return err;
-  if (cmd.reg == 37) {
-    std::vector<OutValue> out;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      long long code = 0;
-      if (!a.intInRange(i, 2, 4, code, kFailUnknownItem))
-        return err;
-      if (code == 2)
-        meas_.vReset = true;
-      else if (code == 3)
-        meas_.iReset = true;
-      out.push_back(OutValue::num(static_cast<double>(code)));
-    }
-    // The next reading starts the new minimum and maximum.
-    measureTick(now_);
-    return valuesReply(std::move(out));
+  std::vector<OutValue> out;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    long long code = 0;
+    if (!a.intInRange(i, 2, 4, code, kFailUnknownItem))
+      return err;
+    if (code == 2)
+      meas_.vReset = true;
+    else if (code == 3)
+      meas_.iReset = true;
+    out.push_back(OutValue::num(static_cast<double>(code)));
   }
-  // Register 34: readings by item.
-  Readings avg;
+  // The next reading starts the new minimum and maximum.
+  measureTick(now_);
+  return valuesReply(std::move(out));
+}
+
+// Register 34: readings by item number.
+Reply Instrument::readingsByItem(const Command &cmd) {
+  Reply err;
+  Args a(cmd, err);
+  if (!a.countBetween(1, 7))
+    return err;
+  Readings sums;
   for (const auto &h : meas_.history) {
-    avg.vDc += h.vDc;
-    avg.vAc += h.vAc;
-    avg.iDc += h.iDc;
-    avg.iAc += h.iAc;
-    avg.rDc += h.rDc;
-    avg.zMag += h.zMag;
-    avg.zPhase += h.zPhase;
+    sums.vDc += h.vDc;
+    sums.vAc += h.vAc;
+    sums.iDc += h.iDc;
+    sums.iAc += h.iAc;
+    sums.rDc += h.rDc;
+    sums.zMag += h.zMag;
+    sums.zPhase += h.zPhase;
   }
   const double n = std::max<double>(1.0, static_cast<double>(meas_.history.size()));
-  const Readings &r = meas_.last;
   std::vector<OutValue> out;
   for (std::size_t i = 0; i < a.size(); ++i) {
     long long it = 0;
     if (!a.integer(i, it))
       return err;
-    double v = 0;
-    bool flags = false;
-    std::uint32_t word = 0;
-    switch (it) {
-    case 0:
-      v = static_cast<double>(meas_.ticks);
-      break;
-    case 1:
-      v = meas_.vMin;
-      break;
-    case 2:
-      v = meas_.vMax;
-      break;
-    case 3:
-      v = r.vAcPeak;
-      break;
-    case 4:
-      v = r.vDc;
-      break;
-    case 5:
-      v = r.vAc;
-      break;
-    case 6:
-      v = ringing() ? gen_.frequency : 0.0;
-      break;
-    case 7:
-      v = avg.vDc / n;
-      break;
-    case 8:
-      v = avg.vAc / n;
-      break;
-    case 9:
-      v = static_cast<double>(meas_.ticks);
-      break;
-    case 10:
-      v = meas_.iMin;
-      break;
-    case 11:
-      v = meas_.iMax;
-      break;
-    case 12:
-      v = r.iAcPeak;
-      break;
-    case 13:
-      v = r.iDc;
-      break;
-    case 14:
-      v = r.iAc;
-      break;
-    case 15:
-      v = ringing() ? gen_.frequency : 0.0;
-      break;
-    case 16:
-      v = avg.iDc / n;
-      break;
-    case 17:
-      v = avg.iAc / n;
-      break;
-    case 18:
-      v = r.rDc;
-      break;
-    case 19:
-      v = avg.rDc / n;
-      break;
-    case 20:
-      v = r.zMag;
-      break;
-    case 21:
-      v = r.zPhase;
-      break;
-    case 22:
-      v = avg.zMag / n;
-      break;
-    case 23:
-      v = avg.zPhase / n;
-      break;
-    case 24:
-      flags = true;
-      word = r.vFlags;
-      break;
-    case 25:
-      flags = true;
-      word = r.iFlags;
-      break;
-    case 26:
-      flags = true;
-      word = r.rFlags;
-      break;
-    case 27:
-      flags = true;
-      word = r.zFlags;
-      break;
-    case 28:
-      flags = true;
-      word = r.phFlags;
-      break;
-    default:
+    std::optional<OutValue> value;
+    if (it >= 0 && it <= 17)
+      value = meterItem(static_cast<int>(it % 9), it >= 9, sums, n);
+    else
+      value = loadItem(it, sums, n);
+    if (!value) {
       a.fail(i, kFailUnknownItem);
       return err;
     }
-    out.push_back(flags ? OutValue::hexWord(word) : OutValue::num(std::round(v * 1e4) / 1e4));
+    out.push_back(std::move(*value));
   }
   return valuesReply(std::move(out));
+}
+
+namespace {
+OutValue reading(double v) {
+  return OutValue::num(std::round(v * 1e4) / 1e4);
+}
+} // namespace
+
+// Items 0-8 (voltage) and 9-17 (current) share one layout; k is the item's place in it.
+OutValue Instrument::meterItem(int k, bool current, const Readings &sums, double n) const {
+  const Readings &r = meas_.last;
+  switch (k) {
+  case 0:
+    return reading(static_cast<double>(meas_.ticks));
+  case 1:
+    return reading(current ? meas_.iMin : meas_.vMin);
+  case 2:
+    return reading(current ? meas_.iMax : meas_.vMax);
+  case 3:
+    return reading(current ? r.iAcPeak : r.vAcPeak);
+  case 4:
+    return reading(current ? r.iDc : r.vDc);
+  case 5:
+    return reading(current ? r.iAc : r.vAc);
+  case 6:
+    return reading(ringing() ? gen_.frequency : 0.0);
+  case 7:
+    return reading((current ? sums.iDc : sums.vDc) / n);
+  default:
+    return reading((current ? sums.iAc : sums.vAc) / n);
+  }
+}
+
+// Items 18-23 (resistance and impedance) and 24-28 (the status words); none for any other number.
+std::optional<OutValue> Instrument::loadItem(long long item, const Readings &sums, double n) const {
+  const Readings &r = meas_.last;
+  switch (item) {
+  case 18:
+    return reading(r.rDc);
+  case 19:
+    return reading(sums.rDc / n);
+  case 20:
+    return reading(r.zMag);
+  case 21:
+    return reading(r.zPhase);
+  case 22:
+    return reading(sums.zMag / n);
+  case 23:
+    return reading(sums.zPhase / n);
+  case 24:
+    return OutValue::hexWord(r.vFlags);
+  case 25:
+    return OutValue::hexWord(r.iFlags);
+  case 26:
+    return OutValue::hexWord(r.rFlags);
+  case 27:
+    return OutValue::hexWord(r.zFlags);
+  case 28:
+    return OutValue::hexWord(r.phFlags);
+  default:
+    return std::nullopt;
+  }
 }
 
 } // namespace kvsim

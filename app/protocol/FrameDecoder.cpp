@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace kv {
 
@@ -313,221 +315,243 @@ void FrameDecoder::handleByte(DeviceContext &ctx) {
   const std::uint8_t b = Buffer[static_cast<std::size_t>(Position)];
   switch (State) {
   case StartMarker:
-    if (b == '$' || b == '!') {
-      FrameClass_ = b == '$' ? 1 : 2;
-      DeviceResponse &r = current();
-      r.Kind = b == '$' ? ResponseKind::Data : ResponseKind::PowerUp;
-      r.Params = ParameterList{};
-      EscapePending = 0;
-      State = FieldType;
-    } else if (b == kCR) {
-      // A lone CR ends the (empty) frame; skipping to the next CR would swallow the next frame.
-      raise(ctx, rc::InvalidStartOfFrame,
-            "The character " + DescribeByte(b) + " is not a valid start of frame marker.");
-    } else {
-      raise(ctx, rc::InvalidStartOfFrame,
-            "The character " + DescribeByte(b) + " is not a valid start of frame marker.");
-      ctx.errors.AddErrorDetail(ctx.deviceId, kScanToEnd);
-      State = SkipTextFrame;
-    }
+    onStartMarker(ctx, b);
     break;
-
   case FieldType:
-    switch (b) {
-    case '*':
-    case '\'':
-      State = b == '*' ? Keyword : TextField;
-      FieldLength = 0;
-      FieldStart = Position + 1;
-      Text.clear();
-      break;
-    case 'x':
-      State = HexField;
-      FieldLength = 0;
-      Accumulator = 0;
-      break;
-    case kEsc:
-      current().Kind = ResponseKind::DataBlock;
-      State = BlockLength;
-      LookAhead = 1;
-      break;
-    case '-':
-      State = DecimalField;
-      Accumulator = 0;
-      IsNegative = true;
-      DigitWeight = 1;
-      break;
-    default:
-      if (b >= '0' && b <= '9') {
-        State = DecimalField;
-        Accumulator = b - '0';
-        IsNegative = false;
-        DigitWeight = 1;
-      } else if (b == kCR) {
-        // The frame ends here; skipping to the next CR would swallow the next frame.
-        raise(ctx, rc::InvalidFieldType,
-              "The character " + DescribeByte(b) + " is not a valid field type marker.");
-        State = StartMarker;
-      } else {
-        raise(ctx, rc::InvalidFieldType,
-              "The character " + DescribeByte(b) + " is not a valid field type marker.");
-        ctx.errors.AddErrorDetail(ctx.deviceId, kScanToEnd);
-        State = SkipTextFrame;
-      }
-      break;
-    }
+    onFieldType(ctx, b);
     break;
-
   case Keyword:
-    if (!isTerminator(b)) {
-      FieldLength += 1;
-      break;
-    }
-    {
-      const std::string keyword(reinterpret_cast<const char *>(Buffer.data()) + FieldStart,
-                                static_cast<std::size_t>(FieldLength));
-      if (keyword == "OK") {
-        current().Kind = ResponseKind::Ok;
-      } else if (keyword == "HUH") {
-        current().Kind = ResponseKind::CommandError;
-      } else if (keyword == "ERR") {
-        current().Kind = ResponseKind::SystemError;
-      } else if (keyword == "PUP") {
-        current().Kind = ResponseKind::PowerUp;
-      } else if (keyword == "FLT") {
-        current().Kind = ResponseKind::HardFault;
-      } else {
-        raise(ctx, rc::InvalidFieldKeyword, "The keyword '" + keyword + "' is of an unknown type.");
-        ctx.errors.AddErrorDetail(ctx.deviceId, kScanToEnd);
-      }
-    }
-    EndField(b);
+    onKeyword(ctx, b);
     break;
-
   case TextField:
-    if (EscapePending != 0) {
-      handleEscape(ctx);
-    } else if (isTerminator(b)) {
-      AddResponseParameter(ctx, 'S', Text);
-      EndField(b);
-    } else if (b == '%') {
-      EscapePending = 1;
-      LookAhead = 1;
-    } else {
-      // Decoded beside the buffer, which keeps the bytes as they arrived for the log.
-      Text.push_back(static_cast<char>(b));
-      FieldLength += 1;
-    }
+    onTextField(ctx, b);
     break;
-
   case HexField:
-    if (isTerminator(b)) {
-      double value = Accumulator;
-      if (value >= 2147483648.0) {
-        value -= 4294967296.0;
-      }
-      AddResponseParameter(ctx, 'N', value);
-      EndField(b);
-    } else if (const int digit = hexValue(b); digit >= 0) {
-      const double next = Accumulator * 16 + digit;
-      if (next > 4294967295.0) {
-        // More than 32 bits: the value would no longer be a 32-bit number.
-        raise(ctx, rc::IllegalHexChar, "Invalid character " + DescribeByte(b) + ".");
-        ctx.errors.AddErrorDetail(ctx.deviceId, "A hexadecimal field holds at most 8 significant digits.");
-      } else {
-        Accumulator = next;
-      }
-    } else {
-      raise(ctx, rc::IllegalHexChar, "Invalid character " + DescribeByte(b) + ".");
-    }
+    onHexField(ctx, b);
     break;
-
   case DecimalField:
-    if (isTerminator(b)) {
-      AddResponseParameter(ctx, 'N', IsNegative ? -Accumulator : Accumulator);
-      EndField(b);
-    } else if (b == '.' && DigitWeight >= 1) {
-      DigitWeight = -1;
-    } else if (b >= '0' && b <= '9') {
-      const int d = b - '0';
-      if (DigitWeight >= 1) {
-        Accumulator = Accumulator * 10 + d;
-      } else {
-        Accumulator += d * decimalWeight(DigitWeight);
-        DigitWeight -= 1;
-      }
-    } else {
-      // Includes a second ".", which would otherwise restart the decimals and add them twice.
-      raise(ctx, rc::IllegalNumericChar, "Invalid character " + DescribeByte(b) + ".");
-    }
+    onDecimalField(ctx, b);
     break;
-
-  case BlockLength: {
-    FieldLength = b + 256 * Buffer[static_cast<std::size_t>(Position) + 1];
-    Position += 1;
-    if (FieldLength > kMaxBlockLength) {
-      raise(ctx, rc::BinaryTooLong, "Frame length specified as " + std::to_string(FieldLength) + " bytes.");
-      LookAhead = 0;
-      State = SkipBinaryFrame;
-    } else {
-      LookAhead = 3;
-      State = BlockChecksumWord;
-    }
+  case BlockLength:
+    onBlockLength(ctx, b);
     break;
-  }
-
-  case BlockChecksumWord: {
-    std::uint32_t word = 0;
-    std::memcpy(&word, Buffer.data() + Position, 4); // little-endian on the wire and on every target here
-    BlockChecksum = static_cast<std::int32_t>(word);
-    Position += 3;
-    if (FieldLength > 0) {
-      LookAhead = FieldLength - 1;
-      State = BlockData;
-    } else {
-      LookAhead = 0;
-      State = BlockEnd;
-    }
+  case BlockChecksumWord:
+    onBlockChecksumWord();
     break;
-  }
-
-  case BlockData: {
-    const auto first = Buffer.begin() + Position;
-    DeviceResponse &r = current();
-    r.Params.Signature.assign(1, 'B');
-    r.Params.Values[0] = std::vector<std::uint8_t>(first, first + FieldLength);
-    r.Params.Count = 1;
-    Position += FieldLength - 1;
-    LookAhead = 0;
-    State = BlockEnd;
+  case BlockData:
+    onBlockData();
     break;
-  }
-
   case BlockEnd:
-    current().IsComplete = true;
-    ResponseCount += 1;
-    State = StartMarker;
-    Position -= 1; // the byte starts whatever follows
+    onBlockEnd();
     break;
-
   case SkipTextFrame:
     if (b == kCR) {
       State = StartMarker;
     }
     break;
-
   case SkipBinaryFrame:
     if (b == '$' || b == '!') {
       State = StartMarker;
       Position -= 1; // the marker starts the next frame
     }
     break;
-
   default:
     // Not reachable; a state of unknown meaning restarts at the next frame.
     State = SkipTextFrame;
     break;
   }
+}
+
+void FrameDecoder::rejectMarker(DeviceContext &ctx, std::int32_t code, std::uint8_t b, const char *what) {
+  raise(ctx, code, "The character " + DescribeByte(b) + " is not a valid " + what + " marker.");
+  if (b == kCR) {
+    // The frame ends here; skipping to the next CR would swallow the next frame.
+    State = StartMarker;
+    return;
+  }
+  ctx.errors.AddErrorDetail(ctx.deviceId, kScanToEnd);
+  State = SkipTextFrame;
+}
+
+void FrameDecoder::onStartMarker(DeviceContext &ctx, std::uint8_t b) {
+  if (b != '$' && b != '!') {
+    rejectMarker(ctx, rc::InvalidStartOfFrame, b, "start of frame");
+    return;
+  }
+  FrameClass_ = b == '$' ? 1 : 2;
+  DeviceResponse &r = current();
+  r.Kind = b == '$' ? ResponseKind::Data : ResponseKind::PowerUp;
+  r.Params = ParameterList{};
+  EscapePending = 0;
+  State = FieldType;
+}
+
+void FrameDecoder::onFieldType(DeviceContext &ctx, std::uint8_t b) {
+  switch (b) {
+  case '*':
+  case '\'':
+    State = b == '*' ? Keyword : TextField;
+    FieldLength = 0;
+    FieldStart = Position + 1;
+    Text.clear();
+    return;
+  case 'x':
+    State = HexField;
+    FieldLength = 0;
+    Accumulator = 0;
+    return;
+  case kEsc:
+    current().Kind = ResponseKind::DataBlock;
+    State = BlockLength;
+    LookAhead = 1; // the second length byte
+    return;
+  case '-':
+    startDecimal(0, true);
+    return;
+  default:
+    if (b >= '0' && b <= '9') {
+      startDecimal(b - '0', false);
+    } else {
+      rejectMarker(ctx, rc::InvalidFieldType, b, "field type");
+    }
+    return;
+  }
+}
+
+void FrameDecoder::startDecimal(double firstDigit, bool negative) {
+  State = DecimalField;
+  Accumulator = firstDigit;
+  IsNegative = negative;
+  DigitWeight = 1;
+}
+
+void FrameDecoder::onKeyword(DeviceContext &ctx, std::uint8_t b) {
+  if (!isTerminator(b)) {
+    FieldLength += 1;
+    return;
+  }
+  const std::string keyword(reinterpret_cast<const char *>(Buffer.data()) + FieldStart,
+                            static_cast<std::size_t>(FieldLength));
+  static const std::pair<const char *, ResponseKind> kKinds[] = {
+      {"OK", ResponseKind::Ok},       {"HUH", ResponseKind::CommandError}, {"ERR", ResponseKind::SystemError},
+      {"PUP", ResponseKind::PowerUp}, {"FLT", ResponseKind::HardFault},
+  };
+  const auto *const known = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                         [&](const auto &entry) { return keyword == entry.first; });
+  if (known != std::end(kKinds)) {
+    current().Kind = known->second;
+  } else {
+    // The response keeps the kind its frame marker gave it.
+    raise(ctx, rc::InvalidFieldKeyword, "The keyword '" + keyword + "' is of an unknown type.");
+    ctx.errors.AddErrorDetail(ctx.deviceId, kScanToEnd);
+  }
+  EndField(b);
+}
+
+void FrameDecoder::onTextField(DeviceContext &ctx, std::uint8_t b) {
+  if (EscapePending != 0) {
+    handleEscape(ctx);
+  } else if (isTerminator(b)) {
+    AddResponseParameter(ctx, 'S', Text);
+    EndField(b);
+  } else if (b == '%') {
+    EscapePending = 1;
+    LookAhead = 1;
+  } else {
+    // Decoded beside the buffer, which keeps the bytes as they arrived for the log.
+    Text.push_back(static_cast<char>(b));
+    FieldLength += 1;
+  }
+}
+
+void FrameDecoder::onHexField(DeviceContext &ctx, std::uint8_t b) {
+  if (isTerminator(b)) {
+    // The eight digits are a 32-bit two's-complement number.
+    double value = Accumulator;
+    if (value >= 2147483648.0) {
+      value -= 4294967296.0;
+    }
+    AddResponseParameter(ctx, 'N', value);
+    EndField(b);
+  } else if (const int digit = hexValue(b); digit >= 0) {
+    const double next = Accumulator * 16 + digit;
+    if (next > 4294967295.0) {
+      // More than 32 bits: the value would no longer be a 32-bit number.
+      raise(ctx, rc::IllegalHexChar, "Invalid character " + DescribeByte(b) + ".");
+      ctx.errors.AddErrorDetail(ctx.deviceId, "A hexadecimal field holds at most 8 significant digits.");
+    } else {
+      Accumulator = next;
+    }
+  } else {
+    raise(ctx, rc::IllegalHexChar, "Invalid character " + DescribeByte(b) + ".");
+  }
+}
+
+void FrameDecoder::onDecimalField(DeviceContext &ctx, std::uint8_t b) {
+  if (isTerminator(b)) {
+    AddResponseParameter(ctx, 'N', IsNegative ? -Accumulator : Accumulator);
+    EndField(b);
+  } else if (b == '.' && DigitWeight >= 1) {
+    DigitWeight = -1;
+  } else if (b >= '0' && b <= '9') {
+    const int d = b - '0';
+    if (DigitWeight >= 1) {
+      Accumulator = Accumulator * 10 + d;
+    } else {
+      Accumulator += d * decimalWeight(DigitWeight);
+      DigitWeight -= 1;
+    }
+  } else {
+    // Includes a second ".", which would otherwise restart the decimals and add them twice.
+    raise(ctx, rc::IllegalNumericChar, "Invalid character " + DescribeByte(b) + ".");
+  }
+}
+
+void FrameDecoder::onBlockLength(DeviceContext &ctx, std::uint8_t b) {
+  // Two bytes, low first.
+  FieldLength = b + 256 * Buffer[static_cast<std::size_t>(Position) + 1];
+  Position += 1;
+  if (FieldLength > kMaxBlockLength) {
+    raise(ctx, rc::BinaryTooLong, "Frame length specified as " + std::to_string(FieldLength) + " bytes.");
+    LookAhead = 0;
+    State = SkipBinaryFrame;
+  } else {
+    LookAhead = 3; // the rest of the checksum word
+    State = BlockChecksumWord;
+  }
+}
+
+void FrameDecoder::onBlockChecksumWord() {
+  std::uint32_t word = 0;
+  std::memcpy(&word, Buffer.data() + Position, 4); // little-endian on the wire and on every target here
+  BlockChecksum = static_cast<std::int32_t>(word);
+  Position += 3;
+  if (FieldLength > 0) {
+    LookAhead = FieldLength - 1; // the whole block is in the buffer before it is read
+    State = BlockData;
+  } else {
+    LookAhead = 0;
+    State = BlockEnd;
+  }
+}
+
+void FrameDecoder::onBlockData() {
+  const auto first = Buffer.begin() + Position;
+  DeviceResponse &r = current();
+  r.Params.Signature.assign(1, 'B');
+  r.Params.Values[0] = std::vector<std::uint8_t>(first, first + FieldLength);
+  r.Params.Count = 1;
+  Position += FieldLength - 1;
+  LookAhead = 0;
+  State = BlockEnd;
+}
+
+void FrameDecoder::onBlockEnd() {
+  // A binary frame has no end marker: it ends with its block.
+  current().IsComplete = true;
+  ResponseCount += 1;
+  State = StartMarker;
+  Position -= 1; // the byte starts whatever follows
 }
 
 } // namespace kv

@@ -85,7 +85,22 @@ private:
   std::int64_t deadlineLeftMs(const DeviceContext &ctx) const;
   std::int32_t failAtDeadline(DeviceContext &ctx);
   std::int32_t bytesNeeded() const;
+  // Advances the machine by the byte at Position, one function per state.
   void handleByte(DeviceContext &ctx);
+  void onStartMarker(DeviceContext &ctx, std::uint8_t b);
+  void onFieldType(DeviceContext &ctx, std::uint8_t b);
+  void onKeyword(DeviceContext &ctx, std::uint8_t b);
+  void onTextField(DeviceContext &ctx, std::uint8_t b);
+  void onHexField(DeviceContext &ctx, std::uint8_t b);
+  void onDecimalField(DeviceContext &ctx, std::uint8_t b);
+  void onBlockLength(DeviceContext &ctx, std::uint8_t b);
+  void onBlockChecksumWord();
+  void onBlockData();
+  void onBlockEnd();
+  void startDecimal(double firstDigit, bool negative);
+  // A byte that is no start-of-frame or field-type marker: a CR ends the frame,
+  // anything else skips to the frame's end.
+  void rejectMarker(DeviceContext &ctx, std::int32_t code, std::uint8_t b, const char *what);
   void handleEscape(DeviceContext &ctx);
   void EndField(std::uint8_t terminator);
   void raise(DeviceContext &ctx, std::int32_t code, const std::string &detail);

@@ -59,36 +59,40 @@ frmMain::frmMain(AppWorld &world, AppInfo &appInfo, QWidget *parent)
 frmMain::~frmMain() { Form_Unload(); }
 
 void frmMain::Form_Load() {
-  // 1. Dialogs shown later take this window as their parent (their owner).
-  // 2. The splash window closes itself after three seconds.
+  // Dialogs shown later take this window as their parent (their owner); the
+  // splash window closes itself after three seconds.
   ShowSplash(false);
-  // 3.
+  // Message boxes carry the window's title.
   appInfo_.Title = fileNameBytes(windowTitle());
-  // 4.
   CreateDefaultCadences();
-  // 5. The cadence editor's first placement: centred, 6000 x 4000 twips.
-  if (WindowPosition *pos = windowPosition(1)) {
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                          : QRect(0, 0, 1024, 768);
-    const int twipsPerPixel = 15;
-    pos->State = 0;
-    pos->Width = 6000;
-    pos->Height = 4000;
-    pos->Left = (screen.width() * twipsPerPixel - 6000) / 2;
-    pos->Top = (screen.height() * twipsPerPixel - 4000) / 2;
-  }
-  // 6. - 8.
+  PlaceCadenceEditorFirstTime();
   {
+    // The panels fill their boxes as they bind: no box counts as edited by the user.
     const UpdatingScope updating(*this);
     BindPanels();
   }
-  // 9.
   kv::FillHelpMenu(appInfo_.HelpCatalogue, mnuHelpDocument);
   // Centred on the screen.
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     resize(QSize(1100, 760).boundedTo(screen->availableGeometry().size()));
     move(screen->availableGeometry().center() - rect().center());
   }
+}
+
+// Until the settings file remembers where the user put it: centred, 6000 x 4000 twips.
+void frmMain::PlaceCadenceEditorFirstTime() {
+  WindowPosition *pos = windowPosition(1);
+  if (pos == nullptr) {
+    return;
+  }
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                        : QRect(0, 0, 1024, 768);
+  const int twipsPerPixel = 15;
+  pos->State = 0;
+  pos->Width = 6000;
+  pos->Height = 4000;
+  pos->Left = (screen.width() * twipsPerPixel - 6000) / 2;
+  pos->Top = (screen.height() * twipsPerPixel - 4000) / 2;
 }
 
 void frmMain::BindPanels() {

@@ -115,6 +115,8 @@ public:
   // Says on the Connection page why serial devices present are missing from the list.
   void ExplainDeniedPorts();
   void ConnectToPort(const std::string &portText);
+  // Fills the device information box: the device's details, or why there are none.
+  void ShowDeviceInfo(bool opened);
   void Disconnect();
   void PrintDeviceInfoLine(const QString &label, const QString &value);
   void UpdateSplashInfo();
@@ -223,6 +225,7 @@ private:
 
   // the cadence list (frmMain_Cadences.cpp)
   void CreateDefaultCadences();
+  void PlaceCadenceEditorFirstTime();
   void NewCadence();
   void EditSelectedCadence();
   void DeleteSelectedCadence();
@@ -230,6 +233,9 @@ private:
   // pages (frmMain_Pages*.cpp)
   void BuildPages();
   QWidget *BuildGeneralPage();
+  QWidget *BuildMeterFrame(QWidget *page, int which, const QString &caption);
+  QWidget *BuildImpedanceFrame(QWidget *page);
+  QWidget *BuildLineStateFrame(QWidget *page);
   QWidget *BuildTerminalPage();
   QWidget *BuildSettingsPage();
   QWidget *BuildInputOutputPage();

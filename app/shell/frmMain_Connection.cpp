@@ -70,19 +70,26 @@ void frmMain::butConnection_Click() {
 void frmMain::ConnectToPort(const std::string &portText) {
   UserOperation operation(*this);
   ApiSystem &api = operation.api();
-  // 1.
   std::int32_t id = 0;
   const bool opened = api.OpenDevice(portText, id) == 0;
   deviceId_ = id;
   if (opened) {
+    // Offered first at the next start.
     world_.bigLib().Ini_SetValue("Connection", "PortName", portText, iniFilePath_);
   }
-  // 2.
+  // The error list belongs to the device it came from.
   rtbErrors->clear();
   errorCount_ = 0;
-  // 3. - 4.
   ReadDeviceInfo(api, deviceId_, deviceInfo_);
-  // 5.
+  ShowDeviceInfo(opened);
+  // Everything else that shows the device follows the new one.
+  UpdateSplashInfo();
+  DebugWindowDeviceChanged();
+  ApplyMeterOptions();
+  UpdateCadenceButtons(cmbSettings[4]->ListIndex());
+}
+
+void frmMain::ShowDeviceInfo(bool opened) {
   infoLines_.clear();
   infoCursor_ = 0;
   const double lineHeight = picDeviceInfo->fontMetrics().height();
@@ -108,11 +115,6 @@ void frmMain::ConnectToPort(const std::string &portText) {
   picDeviceInfo->setAccessibleDescription("picDeviceInfo");
   picDeviceInfo->setToolTip(deviceInfoLines().join('\n'));
   picDeviceInfo->update();
-  // 6. - 8.
-  UpdateSplashInfo();
-  DebugWindowDeviceChanged();
-  ApplyMeterOptions();
-  UpdateCadenceButtons(cmbSettings[4]->ListIndex());
 }
 
 void frmMain::Disconnect() {

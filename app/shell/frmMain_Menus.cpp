@@ -20,7 +20,7 @@ namespace kv {
 BigLibMessageBox &frmMain::messageBox() { return world_.messageBox(); }
 
 void frmMain::Startup(const std::string &IniFilePath) {
-  // 1.
+  // The port connected last time, kept in the INI file.
   iniFilePath_ = IniFilePath;
   std::string savedPort =
       IniFilePath.empty() ? std::string() : cls_BigLib::Ini_GetValue("Connection", "PortName", "", IniFilePath);
@@ -30,7 +30,7 @@ void frmMain::Startup(const std::string &IniFilePath) {
     savedPort = world_.simulatedPortName();
   }
   deviceId_ = 0;
-  // 2.
+  // Connect at once to the only port, or to the saved one when it is still there.
   const int count = FillPortList();
   if (count == 0) {
     butConnection->setEnabled(false);
@@ -46,14 +46,14 @@ void frmMain::Startup(const std::string &IniFilePath) {
       }
     }
   }
-  // 3.
+  // Without a connection the user starts on the Connection page, with an empty Errors box.
   if (!UpdateConnectionStatus(true)) {
     ShowPage(6);
     errorCount_ = 0;
     rtbErrors->clear();
   }
   settingsMenu_->startupDone(deviceInfo_.Connected);
-  // 4.
+  // The refresh loop starts only once the window is ready to show what it reads.
   timSystem_.start();
   timWaitWatch_.start();
   show();

@@ -124,48 +124,62 @@ QWidget *frmMain::BuildGeneralPage() {
   auto *grid = new QGridLayout(page);
   grid->setContentsMargins(8, 8, 8, 8);
   grid->setSpacing(8);
+  // Built in this order: the tab order follows the order the controls are made in.
+  grid->addWidget(BuildMeterFrame(page, 0, "Line Voltage"), 0, 0);
+  grid->addWidget(BuildMeterFrame(page, 1, "Loop Current"), 1, 0);
+  auto *right = new QVBoxLayout;
+  right->addWidget(BuildImpedanceFrame(page));
+  right->addWidget(BuildLineStateFrame(page));
+  grid->addLayout(right, 0, 1, 2, 1);
 
-  // Line voltage and loop current: a dc and an ac meter side by side, with
-  // their options below.
-  const auto meterFrame = [&](int which, const QString &caption) {
-    auto *frame = makeFrame(page, which == 0 ? "fraVoltage" : "fraCurrent", caption);
-    auto *lay = new QGridLayout(frame);
-    frameMargins(lay);
-    for (int k = 0; k < 2; ++k) {
-      const int index = which * 2 + k;
-      auto *meter = new kvLevelMeter(frame);
-      const QString what = (which == 0 ? QString("Line voltage") : QString("Loop current")) +
-                           (k == 0 ? QString(" (dc)") : QString(" (rms)"));
-      name(meter, QString("lmMeasure_%1").arg(index), what, QString("lmMeasure(%1)").arg(index));
-      meter->setMinimumSize(150, 180);
-      meter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-      lmMeasure[static_cast<std::size_t>(index)] = meter;
-      lay->addWidget(meter, 0, k);
-    }
-    auto *reset = new kvCommandButton(frame);
-    name(reset, QString("butMeters_%1").arg(which), "Reset Min/Max", QString("butMeters(%1)").arg(which));
-    reset->setText("Reset Min/Max");
-    reset->setMinimumSize(110, reset->fontMetrics().height() + 12);
-    reset->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    butMeters[static_cast<std::size_t>(which)] = reset;
-    chkMeters[static_cast<std::size_t>(which * 2)] =
-        makeCheck(frame, "chkMeters", which * 2, "Show Minimum and Maximum");
-    chkMeters[static_cast<std::size_t>(which * 2 + 1)] =
-        makeCheck(frame, "chkMeters", which * 2 + 1, "Use Averaged Readings");
-    lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2)], 1, 0);
-    lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2 + 1)], 2, 0);
-    lay->addWidget(reset, 1, 1, Qt::AlignRight);
-    if (which == 1) {
-      chkMeters[4] = makeCheck(frame, "chkMeters", 4, "Low Current Range (uA)");
-      lay->addWidget(chkMeters[4], 2, 1);
-    }
-    lay->setRowStretch(0, 1);
-    return frame;
-  };
-  grid->addWidget(meterFrame(0, "Line Voltage"), 0, 0);
-  grid->addWidget(meterFrame(1, "Loop Current"), 1, 0);
+  grid->addWidget(BuildGeneratorFrame(page), 0, 2, 2, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(2, 2);
+  grid->setRowStretch(2, 1);
+  return page;
+}
 
-  // Load impedance readings.
+// Line voltage (which 0) or loop current (which 1): a dc and an ac meter side
+// by side, with their options below.
+QWidget *frmMain::BuildMeterFrame(QWidget *page, int which, const QString &caption) {
+  auto *frame = makeFrame(page, which == 0 ? "fraVoltage" : "fraCurrent", caption);
+  auto *lay = new QGridLayout(frame);
+  frameMargins(lay);
+  for (int k = 0; k < 2; ++k) {
+    const int index = which * 2 + k;
+    auto *meter = new kvLevelMeter(frame);
+    const QString what = (which == 0 ? QString("Line voltage") : QString("Loop current")) +
+                         (k == 0 ? QString(" (dc)") : QString(" (rms)"));
+    name(meter, QString("lmMeasure_%1").arg(index), what, QString("lmMeasure(%1)").arg(index));
+    meter->setMinimumSize(150, 180);
+    meter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    lmMeasure[static_cast<std::size_t>(index)] = meter;
+    lay->addWidget(meter, 0, k);
+  }
+  auto *reset = new kvCommandButton(frame);
+  name(reset, QString("butMeters_%1").arg(which), "Reset Min/Max", QString("butMeters(%1)").arg(which));
+  reset->setText("Reset Min/Max");
+  reset->setMinimumSize(110, reset->fontMetrics().height() + 12);
+  reset->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  butMeters[static_cast<std::size_t>(which)] = reset;
+  chkMeters[static_cast<std::size_t>(which * 2)] =
+      makeCheck(frame, "chkMeters", which * 2, "Show Minimum and Maximum");
+  chkMeters[static_cast<std::size_t>(which * 2 + 1)] =
+      makeCheck(frame, "chkMeters", which * 2 + 1, "Use Averaged Readings");
+  lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2)], 1, 0);
+  lay->addWidget(chkMeters[static_cast<std::size_t>(which * 2 + 1)], 2, 0);
+  lay->addWidget(reset, 1, 1, Qt::AlignRight);
+  if (which == 1) {
+    chkMeters[4] = makeCheck(frame, "chkMeters", 4, "Low Current Range (uA)");
+    lay->addWidget(chkMeters[4], 2, 1);
+  }
+  lay->setRowStretch(0, 1);
+  return frame;
+}
+
+// The load impedance readings.
+QWidget *frmMain::BuildImpedanceFrame(QWidget *page) {
   auto *imp = makeFrame(page, "fraImpedance", "Load Impedance");
   auto *impLay = new QGridLayout(imp);
   frameMargins(impLay);
@@ -186,8 +200,10 @@ QWidget *frmMain::BuildGeneralPage() {
   impLay->addWidget(chkMeters[5], 4, 0, 1, 2);
   impLay->setColumnStretch(1, 1);
   impLay->setRowStretch(5, 1);
+  return imp;
+}
 
-  // Line state.
+QWidget *frmMain::BuildLineStateFrame(QWidget *page) {
   auto *state = makeFrame(page, "fraLineState", "Line State");
   auto *stateLay = new QGridLayout(state);
   frameMargins(stateLay);
@@ -218,18 +234,7 @@ QWidget *frmMain::BuildGeneralPage() {
   stateLay->addWidget(cmbSettings[0], 2, 0, 1, 2);
   stateLay->setColumnStretch(1, 1);
   stateLay->setRowStretch(3, 1);
-
-  auto *right = new QVBoxLayout;
-  right->addWidget(imp);
-  right->addWidget(state);
-  grid->addLayout(right, 0, 1, 2, 1);
-
-  grid->addWidget(BuildGeneratorFrame(page), 0, 2, 2, 1);
-  grid->setColumnStretch(0, 3);
-  grid->setColumnStretch(1, 2);
-  grid->setColumnStretch(2, 2);
-  grid->setRowStretch(2, 1);
-  return page;
+  return state;
 }
 
 } // namespace kv

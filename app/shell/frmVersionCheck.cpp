@@ -127,6 +127,102 @@ QLabel *plainLabel(const QString &text, QWidget *parent) {
   return l;
 }
 
+void setBold(QLabel *label) {
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+}
+
+// The report page being built, one line after another.
+struct ReportPage {
+  QWidget *page;
+  QVBoxLayout *lines;
+  qreal dpr;
+  int labelColumn; // the width of the widest detail label
+};
+
+// The values of every detail line start in one column.
+int detailLabelColumn(const QWidget *page) {
+  int column = 0;
+  for (const char *text : {"Current Firmware Version:", "Current Software Version:",
+                           "Available Firmware Version:", "Available Software Version:"}) {
+    column = std::max(column, page->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
+  }
+  return column;
+}
+
+QLabel *iconLabel(const ReportPage &out, ReportIcon icon) {
+  auto *l = new QLabel(out.page);
+  l->setPixmap(reportIcon(icon, out.dpr));
+  l->setFixedSize(kIconSize, kIconSize);
+  l->setAlignment(Qt::AlignTop);
+  return l;
+}
+
+// Details, errors and links sit under their product's heading.
+void addIndented(const ReportPage &out, QWidget *w) {
+  auto *row = new QHBoxLayout;
+  row->setContentsMargins(kDetailIndentPx, 0, 0, 0);
+  row->addWidget(w, 1);
+  out.lines->addLayout(row);
+}
+
+// The line at the top of the report: bold beside its icon when it has one.
+void addStatusLine(const ReportPage &out, const ReportLine &line) {
+  auto *row = new QHBoxLayout;
+  row->setSpacing(8);
+  if (line.icon != ReportIcon::None) {
+    row->addWidget(iconLabel(out, line.icon), 0, Qt::AlignTop);
+  }
+  QLabel *text = plainLabel(fileText(line.text), out.page);
+  describeControl(text, QStringLiteral("labStatus"));
+  if (line.icon != ReportIcon::None) {
+    setBold(text);
+  }
+  row->addWidget(text, 1);
+  out.lines->addLayout(row);
+  out.lines->addSpacing(twipsToPx(kReportProductGapTwips));
+}
+
+void addProductLine(const ReportPage &out, const ReportLine &line, int productIndex) {
+  auto *row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addWidget(iconLabel(out, line.icon), 0, Qt::AlignVCenter);
+  QLabel *text = plainLabel(fileText(line.text), out.page);
+  describeControl(text, QStringLiteral("labProduct_%1").arg(productIndex));
+  setBold(text);
+  row->addWidget(text, 1);
+  out.lines->addLayout(row);
+}
+
+// A label and its values, one value per line beside it.
+QWidget *detailBox(const ReportPage &out, const ReportLine &line) {
+  auto *box = new QWidget(out.page);
+  auto *grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(0);
+  QLabel *label = plainLabel(QString::fromStdString(line.text), box);
+  label->setWordWrap(false);
+  label->setMinimumWidth(out.labelColumn);
+  grid->addWidget(label, 0, 0, Qt::AlignTop);
+  int r = 0;
+  for (const std::string &value : line.values) {
+    grid->addWidget(plainLabel(fileText(value), box), r++, 1, Qt::AlignTop);
+  }
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QLabel *errorLabel(const ReportPage &out, const ReportLine &line) {
+  QLabel *text = plainLabel(fileText(line.text), out.page);
+  describeControl(text, QStringLiteral("labError"));
+  QPalette pal = text->palette();
+  pal.setColor(QPalette::WindowText, QColor(160, 0, 0));
+  text->setPalette(pal);
+  return text;
+}
+
 } // namespace
 
 frmVersionCheck::frmVersionCheck(QWidget *parent, ShellServices *shell) : QDialog(parent), shell_(shell) {
@@ -356,124 +452,59 @@ void frmVersionCheck::redraw() {
 
   auto *page = new QWidget;
   nameControl(page, QStringLiteral("picReport"), QString::fromStdString(report.Title));
-  auto *v = new QVBoxLayout(page);
-  v->setContentsMargins(4, 4, 4, 4);
-  v->setSpacing(0);
-  const qreal dpr = devicePixelRatioF();
-
-  auto iconLabel = [&](ReportIcon icon) {
-    auto *l = new QLabel(page);
-    l->setPixmap(reportIcon(icon, dpr));
-    l->setFixedSize(kIconSize, kIconSize);
-    l->setAlignment(Qt::AlignTop);
-    return l;
-  };
-  auto indented = [&](QWidget *w) {
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(kDetailIndentPx, 0, 0, 0);
-    row->addWidget(w, 1);
-    v->addLayout(row);
-  };
-
-  // The values of every detail line start in one column.
-  int labelColumn = 0;
-  for (const char *text : {"Current Firmware Version:", "Current Software Version:",
-                           "Available Firmware Version:", "Available Software Version:"}) {
-    labelColumn = std::max(labelColumn, page->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
-  }
+  ReportPage out{page, new QVBoxLayout(page), devicePixelRatioF(), detailLabelColumn(page)};
+  out.lines->setContentsMargins(4, 4, 4, 4);
+  out.lines->setSpacing(0);
 
   int productIndex = 0;
   for (const ReportLine &line : report.Lines) {
-    v->addSpacing(twipsToPx(line.gapTwips));
+    out.lines->addSpacing(twipsToPx(line.gapTwips));
     switch (line.kind) {
-    case ReportLine::Kind::Status: {
-      auto *row = new QHBoxLayout;
-      row->setSpacing(8);
-      if (line.icon != ReportIcon::None) {
-        row->addWidget(iconLabel(line.icon), 0, Qt::AlignTop);
-      }
-      QLabel *text = plainLabel(fileText(line.text), page);
-      describeControl(text, QStringLiteral("labStatus"));
-      if (line.icon != ReportIcon::None) {
-        QFont f = text->font();
-        f.setBold(true);
-        text->setFont(f);
-      }
-      row->addWidget(text, 1);
-      v->addLayout(row);
-      v->addSpacing(twipsToPx(kReportProductGapTwips));
+    case ReportLine::Kind::Status:
+      addStatusLine(out, line);
       break;
-    }
-    case ReportLine::Kind::Product: {
-      auto *row = new QHBoxLayout;
-      row->setSpacing(8);
-      row->addWidget(iconLabel(line.icon), 0, Qt::AlignVCenter);
-      QLabel *text = plainLabel(fileText(line.text), page);
-      describeControl(text, QStringLiteral("labProduct_%1").arg(productIndex++));
-      QFont f = text->font();
-      f.setBold(true);
-      text->setFont(f);
-      row->addWidget(text, 1);
-      v->addLayout(row);
+    case ReportLine::Kind::Product:
+      addProductLine(out, line, productIndex++);
       break;
-    }
-    case ReportLine::Kind::Detail: {
-      auto *box = new QWidget(page);
-      auto *grid = new QGridLayout(box);
-      grid->setContentsMargins(0, 0, 0, 0);
-      grid->setHorizontalSpacing(10);
-      grid->setVerticalSpacing(0);
-      QLabel *label = plainLabel(QString::fromStdString(line.text), box);
-      label->setWordWrap(false);
-      label->setMinimumWidth(labelColumn);
-      grid->addWidget(label, 0, 0, Qt::AlignTop);
-      int r = 0;
-      for (const std::string &value : line.values) {
-        grid->addWidget(plainLabel(fileText(value), box), r++, 1, Qt::AlignTop);
-      }
-      grid->setColumnStretch(1, 1);
-      indented(box);
+    case ReportLine::Kind::Detail:
+      addIndented(out, detailBox(out, line));
       break;
-    }
-    case ReportLine::Kind::ErrorText: {
-      QLabel *text = plainLabel(fileText(line.text), page);
-      describeControl(text, QStringLiteral("labError"));
-      QPalette pal = text->palette();
-      pal.setColor(QPalette::WindowText, QColor(160, 0, 0));
-      text->setPalette(pal);
-      indented(text);
+    case ReportLine::Kind::ErrorText:
+      addIndented(out, errorLabel(out, line));
       break;
-    }
-    case ReportLine::Kind::Link: {
-      const int index = static_cast<int>(links_.size());
-      links_.push_back(line.url);
-      auto *label = new QLabel(page);
-      if (line.safeLink) {
-        // The link's target stays out of the markup: the label only knows
-        // which of the report's links it stands for.
-        label->setTextFormat(Qt::RichText);
-        label->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                           .arg(index)
-                           .arg(QString::fromStdString(line.text).toHtmlEscaped()));
-        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        label->setToolTip(fileText(line.url));
-        label->setCursor(Qt::PointingHandCursor);
-        connect(label, &QLabel::linkActivated, this, [this](const QString &link) { openLink(link.toInt()); });
-      } else {
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setText(QString::fromStdString(line.text) + QStringLiteral(": ") + fileText(line.url));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setToolTip(QStringLiteral("Not a web link: it is shown but not opened."));
-      }
-      describeControl(label, QStringLiteral("lnkReport_%1").arg(index));
-      indented(label);
+    case ReportLine::Kind::Link:
+      addIndented(out, linkLabel(line, page));
       break;
-    }
     }
   }
-  v->addStretch(1);
+  out.lines->addStretch(1);
   scrReport_->setWidget(page); // deletes the previous page
+}
+
+QLabel *frmVersionCheck::linkLabel(const ReportLine &line, QWidget *page) {
+  const int index = static_cast<int>(links_.size());
+  links_.push_back(line.url);
+  auto *label = new QLabel(page);
+  if (line.safeLink) {
+    // The link's target stays out of the markup: the label only knows
+    // which of the report's links it stands for.
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                       .arg(index)
+                       .arg(QString::fromStdString(line.text).toHtmlEscaped()));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setToolTip(fileText(line.url));
+    label->setCursor(Qt::PointingHandCursor);
+    connect(label, &QLabel::linkActivated, this, [this](const QString &link) { openLink(link.toInt()); });
+  } else {
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(QString::fromStdString(line.text) + QStringLiteral(": ") + fileText(line.url));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setToolTip(QStringLiteral("Not a web link: it is shown but not opened."));
+  }
+  describeControl(label, QStringLiteral("lnkReport_%1").arg(index));
+  return label;
 }
 
 UpdateCheckDevice UpdateCheckDevice::From(const DeviceInfo &info) {

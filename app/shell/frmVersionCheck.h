@@ -74,7 +74,10 @@ private:
   void startDownload();
   void onReplyFinished();
   void finishCheck();
+  // Rebuilds the report page from the check's current state, one widget row per report line.
   void redraw();
+  // A link line: opens only through openLink, by its index into links_.
+  QLabel *linkLabel(const ReportLine &line, QWidget *page);
   void openLink(int index);
   void onUpdateFirmware();
 

@@ -103,7 +103,7 @@ int main(int argc, char **argv) {
     }
   }
 
-  // 1. - 2. The communication log and the utility library live in the world.
+  // The communication log and the utility library live in the world.
   kv::AppOptions options;
   options.simulate = parser.isSet(commandLine.simulate);
   options.simulateIfNoPort = parser.isSet(commandLine.simulateIfNoPort);
@@ -123,19 +123,19 @@ int main(int argc, char **argv) {
     }
   }
 
-  // 3. The configuration folder with its parents; a failure leaves the INI unwritten, nothing more.
+  // The configuration folder with its parents; a failure leaves the INI unwritten, nothing more.
   kv::cls_BigLib &lib = world.bigLib();
   const std::string appData = lib.File_GetSystemPath(2, kv::kCompanyName, kv::kApplicationName);
   std::string ignored;
   kv::cls_BigLib::File_DoesPathExist(appData, true, ignored);
-  // 4.
+  // The settings file the program starts with, until the user opens another.
   kv::AppInfo appInfo;
   appInfo.SettingsFilePath = lib.File_GetSystemPath(3, kv::kCompanyName, "Settings.dat");
-  // 5. The help catalogue; whatever goes wrong here leaves it as far as it got.
+  // The help catalogue; whatever goes wrong here leaves it as far as it got.
   kv::cls_KvHelp help(&lib, nullptr, &world.messageBox());
   help.A_ScanDirectory(kv::fileNameBytes(kv::cls_KvHelp::DefaultHelpFolder()), "pdf", "(r");
   appInfo.HelpCatalogue = &help;
-  // 6. - 7.
+  // A settings file named on the command line opens once the window has started.
   kv::frmMain window(world, appInfo);
   const QStringList files = parser.positionalArguments();
   if (!files.isEmpty()) {

@@ -196,17 +196,55 @@ void kvTabStrip::writeExtra(PropertyStore &store) const {
 }
 
 void kvTabStrip::layoutControl() {
+  // Resizing for AutoSize comes back here; the outer call finishes the layout.
   if (laying_) {
     return;
   }
   laying_ = true;
-  const QFont base = Font();
   const int margin = std::max(0, TabMargin());
   const int grow = std::max(0, TabGrow());
+  const std::vector<int> natural = measureTabs();
+  const int usable = std::max(1, width() - 2 * margin);
+  const std::vector<int> visible = visibleTabs();
+  if (AutoAssignRows()) {
+    flowRows(visible, natural, usable, margin);
+  } else {
+    packRowNumbers(visible);
+  }
+  rowCount_ = 0;
+  for (int i : visible) {
+    rowCount_ = std::max(rowCount_, TabItem(i)->layoutRow_);
+  }
+  rowsHeight_ = rowCount_ > 0 ? rowCount_ * rowHeight_ + grow : 0;
+
+  if (AutoSize()) {
+    const int wanted = rowsHeight_ + (HasClientArea() ? std::max(0, ClientHeight()) + 2 : 1);
+    if (height() != wanted) {
+      resize(width(), wanted);
+    }
+  }
+  for (int row = 1; row <= rowCount_; ++row) {
+    placeRow(row, visible, natural, usable, margin, grow);
+  }
+  for (int i = 1; i <= TabCount(); ++i) {
+    if (!TabItem(i)->visible_) {
+      TabItem(i)->rect_ = QRect();
+    }
+  }
+  grabAccessKeys();
+  laying_ = false;
+  int t = 0;
+  int l = 0;
+  int r = 0;
+  int b = 0;
+  GetClientDimensions(t, l, r, b);
+  emit DimensionChange(t, l, r, b);
+}
+
+std::vector<int> kvTabStrip::measureTabs() {
+  const QFont base = Font();
   const int cm = std::max(0, CaptionMargin());
   const int bm = std::max(0, TabBorderMargin());
-
-  // Natural sizes.
   std::vector<int> natural(static_cast<std::size_t>(TabCount() + 1), 0);
   int textHeight = QFontMetrics(base).height();
   int picHeight = 0;
@@ -222,103 +260,89 @@ void kvTabStrip::layoutControl() {
     }
     natural[static_cast<std::size_t>(i)] = tab->tabWidth_ > 0 ? tab->tabWidth_ : w;
   }
+  // Every row is as tall as the tallest caption or picture of any tab.
   rowHeight_ = std::max(textHeight, picHeight) + 2 * cm + 6;
+  return natural;
+}
 
-  // Rows: automatic flow, or the tabs' RowNum values packed to 1..n.
-  const int usable = std::max(1, width() - 2 * margin);
+std::vector<int> kvTabStrip::visibleTabs() const {
   std::vector<int> visible;
   for (int i = 1; i <= TabCount(); ++i) {
     if (TabItem(i)->visible_) {
       visible.push_back(i);
     }
   }
-  if (AutoAssignRows()) {
-    int row = 1;
-    int x = 0;
-    for (int i : visible) {
-      const int w = natural[static_cast<std::size_t>(i)];
-      if (x > 0 && x + w > usable) {
-        ++row;
-        x = 0;
-      }
-      TabItem(i)->layoutRow_ = row;
-      x += w + margin;
-    }
-  } else {
-    std::map<int, int> packed;
-    for (int i : visible) {
-      packed[TabItem(i)->rowNum_] = 0;
-    }
-    int n = 0;
-    for (auto &entry : packed) {
-      entry.second = ++n;
-    }
-    for (int i : visible) {
-      TabItem(i)->layoutRow_ = packed[TabItem(i)->rowNum_];
-    }
-  }
-  rowCount_ = 0;
-  for (int i : visible) {
-    rowCount_ = std::max(rowCount_, TabItem(i)->layoutRow_);
-  }
-  rowsHeight_ = rowCount_ > 0 ? rowCount_ * rowHeight_ + grow : 0;
+  return visible;
+}
 
-  if (AutoSize()) {
-    const int wanted = rowsHeight_ + (HasClientArea() ? std::max(0, ClientHeight()) + 2 : 1);
-    if (height() != wanted) {
-      resize(width(), wanted);
+void kvTabStrip::flowRows(const std::vector<int> &visible, const std::vector<int> &natural, int usable,
+                          int margin) {
+  int row = 1;
+  int x = 0;
+  for (int i : visible) {
+    const int w = natural[static_cast<std::size_t>(i)];
+    if (x > 0 && x + w > usable) {
+      ++row;
+      x = 0;
+    }
+    TabItem(i)->layoutRow_ = row;
+    x += w + margin;
+  }
+}
+
+void kvTabStrip::packRowNumbers(const std::vector<int> &visible) {
+  // Gaps in the numbering (rows 1 and 5 only) would leave empty rows on screen.
+  std::map<int, int> packed;
+  for (int i : visible) {
+    packed[TabItem(i)->rowNum_] = 0;
+  }
+  int n = 0;
+  for (auto &entry : packed) {
+    entry.second = ++n;
+  }
+  for (int i : visible) {
+    TabItem(i)->layoutRow_ = packed[TabItem(i)->rowNum_];
+  }
+}
+
+void kvTabStrip::placeRow(int row, const std::vector<int> &visible, const std::vector<int> &natural,
+                          int usable, int margin, int grow) {
+  std::vector<int> members;
+  int total = 0;
+  for (int i : visible) {
+    if (TabItem(i)->layoutRow_ == row) {
+      members.push_back(i);
+      total += natural[static_cast<std::size_t>(i)];
     }
   }
+  if (members.empty()) {
+    return;
+  }
+  const int gaps = margin * static_cast<int>(members.size() - 1);
+  const bool tooWide = total + gaps > usable;
+  const bool fill = JustifyTabWidth() || (MultiRow() && tooWide);
+  // Only a lone row that does not fit is scrolled, by MakeTabVisible.
+  const int offset = (!fill && tooWide && rowCount_ == 1) ? scrollOffset_ : 0;
   const bool top = TabPosition() != ekv_tabs_Bottom;
-  for (int row = 1; row <= rowCount_; ++row) {
-    std::vector<int> members;
-    int total = 0;
-    for (int i : visible) {
-      if (TabItem(i)->layoutRow_ == row) {
-        members.push_back(i);
-        total += natural[static_cast<std::size_t>(i)];
-      }
+  // Row 1 sits next to the client area.
+  const int rowTop =
+      top ? grow + (rowCount_ - row) * rowHeight_ : height() - rowsHeight_ + (row - 1) * rowHeight_;
+  int x = margin - offset;
+  int spread = usable - gaps;
+  int remaining = total;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    const int i = members[k];
+    int w = natural[static_cast<std::size_t>(i)];
+    if (fill && remaining > 0) {
+      // Share out the row's width in proportion, the last tab taking the rest.
+      w = k + 1 == members.size() ? spread
+                                  : static_cast<int>(static_cast<double>(w) * spread / remaining + 0.5);
+      spread -= w;
+      remaining -= natural[static_cast<std::size_t>(i)];
     }
-    if (members.empty()) {
-      continue;
-    }
-    const int gaps = margin * static_cast<int>(members.size() - 1);
-    const bool tooWide = total + gaps > usable;
-    const bool fill = JustifyTabWidth() || (MultiRow() && tooWide);
-    const int offset = (!fill && tooWide && rowCount_ == 1) ? scrollOffset_ : 0;
-    // Row 1 sits next to the client area.
-    const int rowTop =
-        top ? grow + (rowCount_ - row) * rowHeight_ : height() - rowsHeight_ + (row - 1) * rowHeight_;
-    int x = margin - offset;
-    int spread = usable - gaps;
-    int remaining = total;
-    for (std::size_t k = 0; k < members.size(); ++k) {
-      const int i = members[k];
-      int w = natural[static_cast<std::size_t>(i)];
-      if (fill && remaining > 0) {
-        // Share out the row's width in proportion, the last tab taking the rest.
-        w = k + 1 == members.size() ? spread
-                                    : static_cast<int>(static_cast<double>(w) * spread / remaining + 0.5);
-        spread -= w;
-        remaining -= natural[static_cast<std::size_t>(i)];
-      }
-      TabItem(i)->rect_ = QRect(x, rowTop, std::max(1, w), rowHeight_);
-      x += w + margin;
-    }
+    TabItem(i)->rect_ = QRect(x, rowTop, std::max(1, w), rowHeight_);
+    x += w + margin;
   }
-  for (int i = 1; i <= TabCount(); ++i) {
-    if (!TabItem(i)->visible_) {
-      TabItem(i)->rect_ = QRect();
-    }
-  }
-  grabAccessKeys();
-  laying_ = false;
-  int t = 0;
-  int l = 0;
-  int r = 0;
-  int b = 0;
-  GetClientDimensions(t, l, r, b);
-  emit DimensionChange(t, l, r, b);
 }
 
 void kvTabStrip::GetClientDimensions(int &Top, int &Left, int &right, int &Bottom) const {

@@ -109,6 +109,14 @@ private:
   bool usable(int index) const;
   QRect drawnRect(int index) const;
   void grabAccessKeys();
+  // The layout's steps: natural widths (indexed by tab, and the row height),
+  // rows from the flow or from the tabs' RowNum values, then each row's rectangles.
+  std::vector<int> measureTabs();
+  std::vector<int> visibleTabs() const;
+  void flowRows(const std::vector<int> &visible, const std::vector<int> &natural, int usable, int margin);
+  void packRowNumbers(const std::vector<int> &visible);
+  void placeRow(int row, const std::vector<int> &visible, const std::vector<int> &natural, int usable,
+                int margin, int grow);
 
   cls_kvCollection tabs_;
   std::vector<QImage> pictures_;
