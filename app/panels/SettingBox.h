@@ -35,4 +35,9 @@ private:
   QString tag_;
 };
 
+// A box shows the instrument's value (as `pattern` formats it) unless the user
+// is typing in it; a value it already shows is not set again, so the caret and
+// the text-changed signal stay quiet. A missing box is left alone.
+void ShowUnlessEdited(SettingBox *box, double value, const char *pattern);
+
 } // namespace kv

@@ -18,16 +18,9 @@ namespace lists = panellists;
 
 namespace {
 
-// A box shows the instrument's value unless the user is typing in it.
-void showValue(SettingBox *box, double value) {
-  if (!box->IsBeingEdited()) {
-    box->setText(instrumentText(displayNumberText(value, "0.000")));
-  }
-}
-
 void loadValue(SettingBox *box, const SettingsBlockIn &block, const char *key) {
   if (const auto value = block.number(key)) {
-    showValue(box, *value);
+    ShowUnlessEdited(box, *value, "0.000");
   }
 }
 
@@ -147,8 +140,8 @@ void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
   if (CaptureShowsStopped(state, read.runMode)) {
     ShowRunning(false);
   }
-  showValue(txtPosition_, read.position);
-  showValue(txtLevel_, read.level);
+  ShowUnlessEdited(txtPosition_, read.position, "0.000");
+  ShowUnlessEdited(txtLevel_, read.level, "0.000");
   if (const auto entry = TriggerSourcePosition(read.source)) {
     lists::selectPosition(cmbTriggers_, *entry);
   }

@@ -18,16 +18,9 @@ namespace lists = panellists;
 
 namespace {
 
-// A gain box shows the instrument's value unless the user is typing in it.
-void showGain(SettingBox *box, double gain) {
-  if (!box->IsBeingEdited()) {
-    box->setText(instrumentText(displayNumberText(gain, "0.000")));
-  }
-}
-
 void loadGain(SettingBox *box, const SettingsBlockIn &block, const char *key) {
   if (const auto value = block.number(key)) {
-    showGain(box, *value);
+    ShowUnlessEdited(box, *value, "0.000");
   }
 }
 
@@ -198,7 +191,7 @@ void clsDigitalIO::ShowBncRow(bool read, std::int32_t mode, double gain, kvCombo
     }
   }
   lists::selectCode(list, mode);
-  showGain(box, gain);
+  ShowUnlessEdited(box, gain, "0.000");
 }
 
 void clsDigitalIO::File_Save(SettingsBlockOut &block) const {

@@ -57,16 +57,6 @@ std::string boxText(const SettingBox *box) {
   return box != nullptr ? instrumentBytes(box->text()) : "";
 }
 
-void showInBox(SettingBox *box, double value, const char *pattern) {
-  if (box == nullptr || box->IsBeingEdited()) {
-    return;
-  }
-  const QString text = instrumentText(displayNumberText(value, pattern));
-  if (box->text() != text) {
-    box->setText(text);
-  }
-}
-
 QColor qcolour(const StateColour &c) {
   return QColor(c.r, c.g, c.b);
 }
@@ -149,15 +139,15 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
     selectListCode(cmbWaveShape_, read.shape);
   }
   if (read.levelsRead) {
-    showInBox(txtFrequency_, read.frequency, "0.0");
-    showInBox(txtDcOffset_, read.dcOffset, "0");
+    ShowUnlessEdited(txtFrequency_, read.frequency, "0.0");
+    ShowUnlessEdited(txtDcOffset_, read.dcOffset, "0");
     const bool rms = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 1;
-    showInBox(txtAcLevel_, rms ? read.acRms : read.acPeak, "0");
+    ShowUnlessEdited(txtAcLevel_, rms ? read.acRms : read.acPeak, "0");
     generatorFreq_ = read.frequency;
   }
   if (read.phasesRead) {
-    showInBox(txtStartPhase_, read.startPhase, "0");
-    showInBox(txtEndPhase_, read.endPhase, "0");
+    ShowUnlessEdited(txtStartPhase_, read.startPhase, "0");
+    ShowUnlessEdited(txtEndPhase_, read.endPhase, "0");
     selectListCode(cmbTurnOffMode_, read.turnOffMode);
   }
 }
@@ -301,7 +291,7 @@ void clsGenerator::File_Save(SettingsBlockOut &block) const {
 void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
   const auto box = [&block](SettingBox *target, const char *key, const char *pattern) {
     if (const auto value = block.number(key)) {
-      showInBox(target, *value, pattern);
+      ShowUnlessEdited(target, *value, pattern);
     }
   };
   box(txtFrequency_, "Freq", "0.0");
@@ -328,14 +318,7 @@ void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
     const QString wanted = instrumentText(*name);
     const QString shownBefore = cmbCadance_->Text();
     cmbCadance_->setText(wanted);
-    kvListBox *entries = cmbCadance_->ListBoxCtrl();
-    int match = 0;
-    for (int i = 1; i <= entries->ItemCount() && match == 0; ++i) {
-      if (entries->Item(i)->Text() == wanted) {
-        match = i;
-      }
-    }
-    if (match > 0) {
+    if (const int match = cmbCadance_->ListBoxCtrl()->FindItem(wanted); match > 0) {
       cmbCadance_->setListIndex(match);
     } else {
       // The selection stays, so the list must go on naming the cadence that rings.

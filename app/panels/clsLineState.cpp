@@ -38,12 +38,6 @@ void decimal(SettingsBlockOut &block, const char *key, const SettingBox *box) {
   }
 }
 
-void setUnlessEdited(SettingBox *box, double value, const char *pattern) {
-  if (box != nullptr && !box->IsBeingEdited()) {
-    box->setText(instrumentText(displayNumberText(value, pattern)));
-  }
-}
-
 // The current threshold the instrument uses in the low current range, which
 // the box shows (greyed) and sends while that range is on.
 constexpr double kLowRangeCurrentThreshold = 0.75;
@@ -162,12 +156,12 @@ void clsLineState::ShowRefresh(const LineStateSnapshot &read) {
     return;
   }
   if (txtIthreshold_ != nullptr && txtIthreshold_->isEnabled()) {
-    setUnlessEdited(txtIthreshold_, read.currentThreshold, "0.0");
+    ShowUnlessEdited(txtIthreshold_, read.currentThreshold, "0.0");
   }
-  setUnlessEdited(txtIdelay_, read.currentDelay, "0");
-  setUnlessEdited(txtZthreshold_, read.resistanceThreshold, "0.0");
-  setUnlessEdited(txtZdelay_, read.ringingCycles, "0");
-  setUnlessEdited(txtBlindTime_, read.blindTime, "0");
+  ShowUnlessEdited(txtIdelay_, read.currentDelay, "0");
+  ShowUnlessEdited(txtZthreshold_, read.resistanceThreshold, "0.0");
+  ShowUnlessEdited(txtZdelay_, read.ringingCycles, "0");
+  ShowUnlessEdited(txtBlindTime_, read.blindTime, "0");
 }
 
 void clsLineState::File_Save(SettingsBlockOut &block) const {
@@ -197,7 +191,7 @@ void clsLineState::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
   }
   const auto load = [&block](SettingBox *box, const char *key, const char *pattern) {
     if (const auto value = block.number(key)) {
-      setUnlessEdited(box, *value, pattern);
+      ShowUnlessEdited(box, *value, pattern);
     }
   };
   // While the low current range greys it, the current threshold box keeps

@@ -23,12 +23,6 @@ QString qs(const std::string &text) { return instrumentText(text); }
 
 std::string boxText(const SettingBox *box) { return box ? instrumentBytes(box->text()) : std::string(); }
 
-void setUnlessEdited(SettingBox *box, double value, const char *pattern) {
-  if (box != nullptr && !box->IsBeingEdited()) {
-    box->setText(qs(displayNumberText(value, pattern)));
-  }
-}
-
 void setLabel(kvLabel *label, const std::string &text) {
   if (label != nullptr) {
     label->setText(qs(text));
@@ -229,9 +223,9 @@ void clsMeasurements::showSettings(const MeasurementsSnapshot &read) {
   if (!read.settingsRead) {
     return;
   }
-  setUnlessEdited(txtMinIntTime_, read.minIntegrationMs, "0.0");
-  setUnlessEdited(txtMinIntCycles_, read.minCycles, "0");
-  setUnlessEdited(txtAveragingLength_, read.averagingLength, "0");
+  ShowUnlessEdited(txtMinIntTime_, read.minIntegrationMs, "0.0");
+  ShowUnlessEdited(txtMinIntCycles_, read.minCycles, "0");
+  ShowUnlessEdited(txtAveragingLength_, read.averagingLength, "0");
   setLabel(labIntTime_, displayNumberText(read.integrationMsInUse, "0.0"));
   if (chkLowCurrentRange_ != nullptr) {
     chkLowCurrentRange_->setChecked(read.lowRange);
@@ -260,7 +254,7 @@ void clsMeasurements::File_Save(SettingsBlockOut &block) const {
 void clsMeasurements::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
   const auto load = [&block](SettingBox *box, const char *key) {
     if (const auto value = block.number(key)) {
-      setUnlessEdited(box, *value, "0.0");
+      ShowUnlessEdited(box, *value, "0.0");
     }
   };
   load(txtMinIntTime_, "MinIntTime");

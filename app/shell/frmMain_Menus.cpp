@@ -37,13 +37,9 @@ void frmMain::Startup(const std::string &IniFilePath) {
   } else if (count == 1) {
     ConnectToPort(instrumentBytes(cmbConnection->Text()));
   } else {
-    kvListBox *list = cmbConnection->ListBoxCtrl();
-    for (int i = 1; i <= list->ItemCount(); ++i) {
-      if (instrumentBytes(list->Item(i)->Text()) == savedPort) {
-        cmbConnection->setListIndex(i);
-        ConnectToPort(savedPort);
-        break;
-      }
+    if (const int saved = cmbConnection->ListBoxCtrl()->FindItem(instrumentText(savedPort)); saved > 0) {
+      cmbConnection->setListIndex(saved);
+      ConnectToPort(savedPort);
     }
   }
   // Without a connection the user starts on the Connection page, with an empty Errors box.

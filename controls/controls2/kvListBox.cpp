@@ -114,6 +114,15 @@ kvListItem *kvListBox::Item(int index) const {
   return items_.ItemAs<kvListItem>(index).get();
 }
 
+int kvListBox::FindItem(const QString &text) const {
+  for (int i = 1; i <= ItemCount(); ++i) {
+    if (Item(i)->Text() == text) {
+      return i;
+    }
+  }
+  return 0;
+}
+
 int kvListBox::AddPicture(const QImage &picture) {
   pictures_.push_back(picture);
   return NumPictures();

@@ -73,6 +73,8 @@ public:
   KV_FLAG(EqualHeights)
 
   kvListItem *Item(int index) const;
+  // The index of the first item whose text is `text`; 0 when there is none.
+  int FindItem(const QString &text) const;
   int ItemCount() const { return items_.ItemCount(); }
   // The width the widest item needs (text, margins and picture column).
   int WidestItem() const { return widest_; }

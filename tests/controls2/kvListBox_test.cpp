@@ -54,7 +54,14 @@ TEST(ListBox, AddInsertRemoveClearKeepTheOrderAndIndexes) {
   EXPECT_EQ(texts(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(list.Item(0), nullptr);
   EXPECT_EQ(list.Item(6), nullptr);
+  // Found by the whole text, the first of equal texts, and 0 for none.
+  list.Add("c");
+  EXPECT_EQ(list.FindItem("c"), 3);
+  EXPECT_EQ(list.FindItem("e"), 5);
+  EXPECT_EQ(list.FindItem("C"), 0);
+  EXPECT_EQ(list.FindItem(""), 0);
   list.Clear();
+  EXPECT_EQ(list.FindItem("a"), 0);
   EXPECT_EQ(list.ItemCount(), 0);
   EXPECT_EQ(list.TotalListHeight(), 0);
 }

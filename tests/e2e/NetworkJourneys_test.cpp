@@ -22,13 +22,9 @@ void mapPortTwo(const std::string &iniPath, const std::string &address) {
 }
 
 QString listToolTip(UserBench &b, const QString &name) {
-  kv::kvListBox *list = b.w.cmbConnection->ListBoxCtrl();
-  for (int i = 1; i <= list->ItemCount(); ++i) {
-    if (list->Item(i)->Text() == name) {
-      return list->Item(i)->ToolTipText();
-    }
-  }
-  return {};
+  const kv::kvListBox *list = b.w.cmbConnection->ListBoxCtrl();
+  const int entry = list->FindItem(name);
+  return entry > 0 ? list->Item(entry)->ToolTipText() : QString();
 }
 
 TEST(NetworkJourney, TheSavedServerConnectsIsNamedAndRefreshes) {

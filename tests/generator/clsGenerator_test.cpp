@@ -28,14 +28,7 @@ using kvtest::MainWindowFixture;
 const std::string kDoubleRinging =
     "#6(5,-1):>26=1:#6(9,700):>26=0:#6(9,600):>26=1:#6(9,700):>26=0:#6(9,4000):#6(6):";
 
-int entryOf(kv::kvComboBox *box, const QString &text) {
-  for (int i = 1; i <= box->ListBoxCtrl()->ItemCount(); ++i) {
-    if (box->ListBoxCtrl()->Item(i)->Text() == text) {
-      return i;
-    }
-  }
-  return 0;
-}
+int entryOf(kv::kvComboBox *box, const QString &text) { return box->ListBoxCtrl()->FindItem(text); }
 
 // One SET 9 command as the instrument received it: replace or append, and the text.
 struct Chunk {
