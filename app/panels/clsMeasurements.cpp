@@ -19,13 +19,11 @@ constexpr int kVoltage = 0;
 constexpr int kCurrent = 1;
 constexpr int kImpedance = 2;
 
-QString qs(const std::string &text) { return instrumentText(text); }
-
 std::string boxText(const SettingBox *box) { return box ? instrumentBytes(box->text()) : std::string(); }
 
 void setLabel(kvLabel *label, const std::string &text) {
   if (label != nullptr) {
-    label->setText(qs(text));
+    label->setText(instrumentText(text));
   }
 }
 

@@ -10,10 +10,6 @@ namespace kv {
 
 namespace {
 
-QString latin(const std::string &text) {
-  return instrumentText(text);
-}
-
 // Message boxes take CR LF line breaks.
 std::string boxLines(const std::string &text) {
   std::string out;
@@ -47,8 +43,8 @@ void CadenceListBinding::ListCleared() {
 }
 
 void CadenceListBinding::ListEntryInserted(int entry, const CadenceListEntry &item) {
-  kvListItem *added = controls_.list->ListBoxCtrl()->Insert(latin(item.Text), entry - 1);
-  added->setTag(latin(item.Tag));
+  kvListItem *added = controls_.list->ListBoxCtrl()->Insert(instrumentText(item.Text), entry - 1);
+  added->setTag(instrumentText(item.Tag));
   // Entries above the selection move it down one; the list follows the library.
   if (library_ != nullptr) {
     showSelection(library_->SelectedEntry());

@@ -82,10 +82,6 @@ QString editorText(const std::string &source) {
   return text;
 }
 
-QString latin(const std::string &text) {
-  return instrumentText(text);
-}
-
 } // namespace
 
 frmCadenceEditor::frmCadenceEditor(BigLibMessageBox &messageBox, QWidget *owner)
@@ -182,7 +178,7 @@ void frmCadenceEditor::LoadCadence(std::shared_ptr<clsCadence> oCadenceToLoad) {
   if (!cadence_) {
     return;
   }
-  setWindowTitle(QStringLiteral(" Cadence Editor:  ") + latin(cadence_->Name()));
+  setWindowTitle(QStringLiteral(" Cadence Editor:  ") + instrumentText(cadence_->Name()));
   appliedSource_ = cadence_->Source();
   rtbEditor->clearErrorLine();
   rtbEditor->setPlainText(editorText(cadence_->Source()));
@@ -224,7 +220,7 @@ bool frmCadenceEditor::ApplyChanges(bool reportErrors) {
     appliedSource_ = cadence->Source();
     rtbEditor->clearErrorLine();
     emit EditorAccept(cadence);
-    setWindowTitle(QStringLiteral(" Cadence Editor:  ") + latin(cadence->Name()));
+    setWindowTitle(QStringLiteral(" Cadence Editor:  ") + instrumentText(cadence->Name()));
     return true;
   }
   if (reportErrors) {
@@ -286,7 +282,7 @@ void frmCadenceEditor::ShowError() {
   QTextCursor selection(block);
   selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   rtbEditor->setTextCursor(selection);
-  rtbEditor->setErrorLine(block.blockNumber(), latin(cadence_->ErrorMsg()));
+  rtbEditor->setErrorLine(block.blockNumber(), instrumentText(cadence_->ErrorMsg()));
   rtbEditor->setFocus();
 }
 

@@ -20,10 +20,6 @@ using namespace debugui;
 
 namespace {
 
-QString latin1(const std::string &text) {
-  return instrumentText(text);
-}
-
 const QColor kEditingTint(192, 192, 255);
 
 // Shows a mode read from the instrument; no selection when it is not a listed mode.
@@ -35,7 +31,7 @@ void showMode(QComboBox *list, std::int32_t mode) {
 
 void showGain(QLineEdit *box, double gain) {
   if (!box->hasFocus()) {
-    box->setText(latin1(displayNumberText(gain, 3)));
+    box->setText(instrumentText(displayNumberText(gain, 3)));
   }
 }
 
@@ -90,7 +86,7 @@ void frmDebug::timBnc_Timer() {
   if (GetBncInput(api_, deviceId_, mode, volts, gain) == 0) {
     showMode(cmbBnc_[1], mode);
     showGain(txtBncGain_[1], gain);
-    labBncVoltage_->setText(latin1(displayNumberText(volts, 3) + " V"));
+    labBncVoltage_->setText(instrumentText(displayNumberText(volts, 3) + " V"));
   }
 }
 
@@ -224,7 +220,7 @@ void frmDebug::setCaptureBoxEditing(int index, bool editing) {
 
 void frmDebug::fillCaptureBox(int index, const std::string &text) {
   if (!capEditing_[static_cast<std::size_t>(index)]) {
-    txtCapture_[static_cast<std::size_t>(index)]->setText(latin1(text));
+    txtCapture_[static_cast<std::size_t>(index)]->setText(instrumentText(text));
   }
 }
 
@@ -239,7 +235,7 @@ void frmDebug::timCaptures_Timer() {
     fillCaptureBox(kCapSampleRate, std::to_string(rate));
     fillCaptureBox(kCapBuffers, std::to_string(buffers));
     fillCaptureBox(kCapDownloadMode, std::to_string(downloadMode));
-    labCapture_[0]->setText(latin1(displayNumberText(length, 3)));
+    labCapture_[0]->setText(instrumentText(displayNumberText(length, 3)));
   }
   std::int32_t runMode = 0;
   std::int32_t source = 0;
@@ -255,7 +251,7 @@ void frmDebug::timCaptures_Timer() {
   std::int32_t state = 0;
   if (GetCaptureStatus(api_, deviceId_, number, state) == 0) {
     labCapture_[1]->setText(QString::number(number));
-    labCapture_[2]->setText(latin1(CaptureStateText(state)));
+    labCapture_[2]->setText(instrumentText(CaptureStateText(state)));
   }
 }
 
@@ -301,7 +297,7 @@ void frmDebug::cmdCapDownload_Click() {
     if (i != 0) {
       text += QLatin1Char('\n');
     }
-    text += latin1(lines[i]);
+    text += instrumentText(lines[i]);
   }
   txtCapData_->setPlainText(text);
 }
