@@ -16,8 +16,8 @@
 #include "bench/support/ProgramBench.h"
 #include "controls/controls2/kvTabStrip.h"
 #include "controls/levelmeter/kvLevelMeter.h"
-#include "registers/CaptureFrames.h"
 #include "sim/Simulator.h"
+#include "support/CaptureFrames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

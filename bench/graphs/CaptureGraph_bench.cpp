@@ -2,7 +2,7 @@
 // and traces), a redraw over the kept axes, a resize and a scroll of a zoomed
 // capture, all with the 2-unit traces of the page, painted offscreen into the
 // picture's image. Run with QT_SCALE_FACTOR=2 for a 200 % screen.
-#include "graphs/CaptureGraphWorld.h"
+#include "support/CaptureGraphWorld.h"
 
 #include <QApplication>
 #include <QMouseEvent>

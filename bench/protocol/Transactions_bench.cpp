@@ -2,7 +2,7 @@
 // once. "Time" is the round trip; "CPU" is the host thread's own CPU time per
 // transaction (the waits sleep in poll(), so it stays far below the round trip).
 #include "app/protocol/modApiSystem.h"
-#include "tests/protocol/ScriptedPeer.h"
+#include "tests/support/ScriptedPeer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // example, and files with many cadences, each of which joins the sorted
 // cadence list and is compiled when the list selects it.
 #include "app/settings/SettingsFile.h"
-#include "tests/settings/SettingsFakeHost.h"
+#include "tests/support/SettingsFakeHost.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // message, never crash or hang, always leave Updating cleared, and whatever a
 // load leaves behind saves to a file that loads again.
 #include "app/settings/SettingsFile.h"
-#include "tests/settings/SettingsFakeHost.h"
+#include "tests/support/SettingsFakeHost.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // interrupt that ends the wait in progress and nothing after it.
 #include "app/protocol/InstrumentSession.h"
 #include "app/registers/modApiRingGenerator.h"
-#include "registers/SimWorld.h"
+#include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
 

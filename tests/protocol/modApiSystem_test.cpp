@@ -2,8 +2,8 @@
 // instrument on a pseudo-terminal.
 #include "app/protocol/modApiSystem.h"
 #include "protocol/ScriptedLink.h"
-#include "protocol/ScriptedPeer.h"
 #include "sim/Simulator.h"
+#include "support/ScriptedPeer.h"
 
 #include <gtest/gtest.h>
 

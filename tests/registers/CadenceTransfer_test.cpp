@@ -1,7 +1,7 @@
 // The cadence transfer and the start/stop that the generator panel and kv5220
 // share, end to end against the simulated instrument.
 #include "app/registers/CadenceTransfer.h"
-#include "registers/SimWorld.h"
+#include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
 

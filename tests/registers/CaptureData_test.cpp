@@ -1,7 +1,7 @@
 // Decoding capture frames built by hand: every rejection, the N + 1 arrays and
 // the scaling of both current ranges.
 #include "app/registers/CaptureData.h"
-#include "registers/CaptureFrames.h"
+#include "support/CaptureFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "app/diagnostics/ResultCodes.h"
 #include "app/registers/CaptureData.h"
 #include "app/registers/modApiRingGenerator.h"
-#include "protocol/ScriptedPeer.h"
-#include "registers/CaptureFrames.h"
-#include "registers/SimWorld.h"
 #include "sim/FrameWriter.h"
+#include "support/CaptureFrames.h"
+#include "support/ScriptedPeer.h"
+#include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
 

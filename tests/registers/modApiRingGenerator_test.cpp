@@ -3,8 +3,8 @@
 #include "app/diagnostics/ResultCodes.h"
 #include "app/registers/RegisterConstants.h"
 #include "app/registers/modApiRingGenerator.h"
-#include "registers/SimWorld.h"
 #include "sim/kvsimConstants.h"
+#include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // its text, block dispatch, cadence lines and their escaping, and files that
 // are damaged, huge or not files at all.
 #include "app/settings/SettingsFile.h"
-#include "settings/SettingsFakeHost.h"
-#include "settings/SettingsFileText.h"
+#include "support/BigLibFakes.h"
 #include "support/ScopedLocale.h"
-#include "utility/BigLibFakes.h"
+#include "support/SettingsFakeHost.h"
+#include "support/SettingsFileText.h"
 
 #include <gtest/gtest.h>
 

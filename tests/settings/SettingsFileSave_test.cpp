@@ -4,10 +4,10 @@
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsFileCommands.h"
 #include "app/utility/cls_BigLib.h"
-#include "settings/SettingsFakeHost.h"
-#include "settings/SettingsFileText.h"
+#include "support/BigLibFakes.h"
 #include "support/ScriptedFileDialog.h"
-#include "utility/BigLibFakes.h"
+#include "support/SettingsFakeHost.h"
+#include "support/SettingsFileText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/utility/FileText.h"
 #include "app/utility/IniText.h"
 #include "app/utility/cls_BigLib.h"
-#include "utility/BigLibFakes.h"
+#include "support/BigLibFakes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

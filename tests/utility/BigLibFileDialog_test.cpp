@@ -1,6 +1,6 @@
 #include "app/utility/cls_BigLib.h"
+#include "support/BigLibFakes.h"
 #include "support/ScriptedFileDialog.h"
-#include "utility/BigLibFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/transport/PortMap.h"
 #include "app/utility/IniLookup.h"
 #include "app/utility/cls_BigLib.h"
-#include "utility/BigLibFakes.h"
+#include "support/BigLibFakes.h"
 
 #include <gtest/gtest.h>
 

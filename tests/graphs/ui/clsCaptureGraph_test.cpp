@@ -2,7 +2,7 @@
 // no-data text, what a capture looks like at its trigger marker and traces,
 // frames that cannot be shown, resizing, zoom and scrolling, the cursor
 // read-out and the saved files.
-#include "graphs/CaptureGraphWorld.h"
+#include "support/CaptureGraphWorld.h"
 
 #include "app/registers/CaptureData.h"
 

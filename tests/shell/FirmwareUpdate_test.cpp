@@ -2,9 +2,9 @@
 // with a fake flashing tool that writes down the arguments it was given.
 #include "app/shell/FirmwareUpdate.h"
 #include "app/shell/ShellServices.h"
+#include "shell/RecordingShell.h"
 #include "sim/Simulator.h"
 #include "support/ScriptedFileDialog.h"
-#include "update/RecordingShell.h"
 
 #include <QDir>
 #include <QFile>

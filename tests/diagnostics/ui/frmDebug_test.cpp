@@ -6,7 +6,7 @@
 #include "app/diagnostics/ui/frmDebug.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "controls/controls2/kvListBox.h"
-#include "registers/SimWorld.h"
+#include "support/SimWorld.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // a load sends to the simulated instrument, in which order, what the
 // instrument holds afterwards, and the same set-up saved back.
 #include "shell/MainWindowFixture.h"
-#include "settings/SettingsFileText.h"
 #include "support/ScopedLocale.h"
+#include "support/SettingsFileText.h"
 
 #include "app/registers/modApiRingGenerator.h"
 #include "app/settings/SettingsFile.h"

@@ -2,8 +2,8 @@
 // report state, the time-out, and which links may leave the program.
 #include "app/shell/DeviceInfo.h"
 #include "app/shell/frmVersionCheck.h"
-#include "update/LoopbackHttpServer.h"
-#include "update/RecordingShell.h"
+#include "shell/LoopbackHttpServer.h"
+#include "shell/RecordingShell.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "app/graphs/ui/qtCapturePicture.h"
 #include "app/protocol/modApiSystem.h"
 #include "controls/controls2/kvScrollBar.h"
-#include "registers/CaptureFrames.h"
+#include "support/CaptureFrames.h"
 #include "support/RecordingMessageBox.h"
 #include "support/ScriptedFileDialog.h"
 

@@ -1,8 +1,8 @@
 // The Terminal Configuration page on the simulated instrument: the switch
 // boxes and their packed bits, the feed-resistance list, the generator button
 // and the readings, the schematic, and the "*TERMINALS" block.
+#include "panels/ProxiedWindow.h"
 #include "shell/MainWindowFixture.h"
-#include "terminals/ProxiedWindow.h"
 
 #include "app/panels/clsGenerator.h"
 #include "app/panels/clsMeasurements.h"

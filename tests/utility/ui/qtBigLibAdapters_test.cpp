@@ -1,6 +1,6 @@
 #include "app/utility/cls_BigLib.h"
 #include "app/utility/ui/qtBigLibAdapters.h"
-#include "utility/BigLibFakes.h"
+#include "support/BigLibFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // instrument received, as with the plain fixture.
 #pragma once
 
+#include "panels/InstrumentProxy.h"
 #include "shell/MainWindowFixture.h"
-#include "terminals/InstrumentProxy.h"
 
 namespace kvtest {
 

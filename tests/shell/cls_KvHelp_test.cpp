@@ -3,8 +3,8 @@
 // cannot be read.
 #include "app/shell/cls_KvHelp.h"
 #include "app/utility/cls_BigLib.h"
-#include "update/RecordingShell.h"
-#include "utility/BigLibFakes.h"
+#include "shell/RecordingShell.h"
+#include "support/BigLibFakes.h"
 
 #include <QAction>
 #include <QCoreApplication>

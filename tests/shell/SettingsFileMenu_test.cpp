@@ -2,8 +2,8 @@
 // on a window with a fake settings host.
 #include "app/shell/SettingsFileMenu.h"
 #include "app/utility/cls_BigLib.h"
-#include "settings/SettingsFakeHost.h"
-#include "utility/BigLibFakes.h"
+#include "support/BigLibFakes.h"
+#include "support/SettingsFakeHost.h"
 
 #include <gtest/gtest.h>
 

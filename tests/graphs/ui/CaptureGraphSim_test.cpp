@@ -5,8 +5,8 @@
 // With KV_GRAPHS_SHOTS set to a folder, the Capture page is also saved there
 // as PNG with the cursor read-out showing (run once more with
 // QT_SCALE_FACTOR=2 for 200 %).
-#include "graphs/CaptureGraphWorld.h"
-#include "registers/SimWorld.h"
+#include "support/CaptureGraphWorld.h"
+#include "support/SimWorld.h"
 
 #include "app/registers/CaptureData.h"
 #include "app/registers/modApiRingGenerator.h"
