@@ -25,7 +25,11 @@ function(kv_add_gtest name)
     kv_wine_test(win.${name})
     return()
   endif()
+  # NO_PRETTY_VALUES: a parameterised case is named as GoogleTest names it, so
+  # `ctest -R` and `--gtest_filter` agree and a name never carries a printed
+  # struct's bytes (which differ from build to build).
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct BadCase {
@@ -60,6 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"compile", "a.cad", "b.cad"}, 2, "one script file at most"},
         BadCase{{"compile", "/nonexistent/cadence.cad"}, 1, "cannot read '/nonexistent/cadence.cad'"},
         BadCase{{"compile", "/"}, 1, "cannot read '/'"},
-        BadCase{{"--port", "/nonexistent/ttyKV", "identify"}, 3, "/nonexistent/ttyKV"}));
+        BadCase{{"--port", "/nonexistent/ttyKV", "identify"}, 3, "/nonexistent/ttyKV"}),
+    // The case's number and its command line in letters and digits, e.g.
+    // "4_port_LPT_1_identify" (the number keeps "set 21" and "set 21 =" apart).
+    [](const ::testing::TestParamInfo<BadCase> &info) {
+      std::string name = std::to_string(info.index);
+      for (const std::string &arg : info.param.args) {
+        name += '_';
+        for (const char c : arg) {
+          const bool kept = std::isalnum(static_cast<unsigned char>(c)) != 0;
+          if (kept) {
+            name += c;
+          } else if (name.back() != '_') {
+            name += '_';
+          }
+        }
+      }
+      while (name.back() == '_') {
+        name.pop_back();
+      }
+      return name;
+    });
 
 } // namespace
