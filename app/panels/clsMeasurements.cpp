@@ -93,6 +93,19 @@ void clsMeasurements::UseAverages(int Index, bool IsAverageUsed) {
   }
 }
 
+bool clsMeasurements::AveragesUsed(int Index) const {
+  switch (Index) {
+  case kVoltage:
+    return averageVoltage_;
+  case kCurrent:
+    return averageCurrent_;
+  case kImpedance:
+    return averageImpedance_;
+  default:
+    return false;
+  }
+}
+
 void clsMeasurements::applyCurrentScales(bool lowRange) {
   for (int slot = 0; slot < 2; ++slot) {
     const measure::MeterScale s = measure::currentScale(slot, lowRange);

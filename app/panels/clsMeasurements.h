@@ -48,6 +48,8 @@ public:
   // the instrument last reported.
   const panels::clsLevelMeterPair &meterPair(int Index) const { return pairs_[static_cast<std::size_t>(Index)]; }
   bool IsLowCurrentRange() const { return lowRangeReported_; }
+  // For tests: whether voltage (0), current (1) or impedance (2) readings are averaged.
+  bool AveragesUsed(int Index) const;
 
 signals:
   void CurrentRangeChange(bool IsLowRange);
