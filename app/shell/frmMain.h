@@ -249,16 +249,30 @@ private:
   void LayoutPages();
   void MakeImageLists();
 
-  // editing protocol and routing (frmMain_Editing.cpp)
+  // editing protocol (frmMain_Editing.cpp)
   void ConnectEditing();
   void MarkBoxEdited(int index);
   void CommitBox(int index);
-  void RouteBox(int index);
-  void RouteCombo(kvComboBox *box, int newIndex);
-  void chkMeters_Click(int index);
   bool FilterBoxKey(int index, QKeyEvent *event);
   bool FilterTabStripEvent(QEvent *event);
   void OnTypedEnter();
+
+  // routing (frmMain_Routing.cpp): which panel action each control runs.
+  // listIndex: the list's new selection (lists only).
+  using ControlAction = std::function<void(int listIndex)>;
+  struct ControlRoute {
+    QObject *control;
+    ControlAction action; // none for a control with no action of its own
+  };
+  std::vector<ControlRoute> ControlRoutes();
+  // Connects the buttons' and check boxes' clicks to their routes.
+  void ConnectRoutes();
+  void Route(const QObject *control, int listIndex);
+  void chkMeters_Click(int index);
+  void ApplyMeterBox(int index);
+  // Restoring the defaults clears the meter boxes that stand for instrument defaults.
+  void ClearMeterBoxesForDefaults();
+  std::vector<ControlRoute> routes_;
 
   // menus (frmMain_Menus.cpp)
   void BuildMenus();

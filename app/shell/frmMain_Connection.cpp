@@ -164,16 +164,6 @@ void frmMain::UpdateSplashInfo() {
                                     : QString());
 }
 
-void frmMain::ApplyMeterOptions() {
-  measurements_->ResetMinMax(deviceId_, 0);
-  measurements_->UseAverages(0, chkMeters[1]->Checked());
-  measurements_->ShowMinMax(0, chkMeters[0]->Checked());
-  measurements_->ResetMinMax(deviceId_, 1);
-  measurements_->UseAverages(1, chkMeters[3]->Checked());
-  measurements_->ShowMinMax(1, chkMeters[2]->Checked());
-  measurements_->SetMeasurementRange(deviceId_, 1, chkMeters[4]->Checked() ? 1 : 0);
-}
-
 void frmMain::ShowSplash(bool modal) {
   auto *splash = new frmSplash(this);
   connect(splash, &frmSplash::Activated, this, [this] { UpdateSplashInfo(); });

@@ -114,10 +114,7 @@ void frmMain::BuildMenus() {
 void frmMain::RestoreDefaultSettings() {
   UserOperation operation(*this);
   ResetDevice(operation.api(), deviceId_, kResetToDefaults);
-  for (int i = 0; i <= 4; ++i) {
-    chkMeters[static_cast<std::size_t>(i)]->setChecked(false);
-    chkMeters_Click(i);
-  }
+  ClearMeterBoxesForDefaults();
 }
 
 void frmMain::ShowAbout() { ShowSplash(true); }
