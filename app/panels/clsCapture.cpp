@@ -52,7 +52,7 @@ void clsCapture::Init(const Controls &controls) {
   }
   for (kvComboBox *list :
        {controls_.cmbMode, controls_.cmbSpan, controls_.cmbPolarity, controls_.cmbTriggers}) {
-    list->setListIndex(1);
+    lists::showListEntry(list, 1);
   }
 }
 

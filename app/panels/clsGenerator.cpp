@@ -25,11 +25,13 @@ constexpr std::size_t kSequenceChunk = 128;
 
 using panellists::ComboListCode;
 
+// The generator's lists take a read or loaded value as if the user had chosen
+// it: the list's change action runs, sends it back and redraws the wave shape.
 void selectListCode(kvComboBox *box, std::int32_t code) {
   if (box == nullptr) {
     return;
   }
-  ComboListCode list(box);
+  ComboListCode list(box, panellists::chooseListEntry);
   SelectListCode(&list, code);
 }
 
@@ -83,7 +85,7 @@ void clsGenerator::Init(const Controls &controls) {
                                     "Trapeziodal (75% ramp)", "Triangle"});
   fillList(controls_.cmbTurnOffMode, {"Immediately", "At end phase setting", "At either 180 or 360 deg."});
   if (controls_.cmbLevelMode != nullptr) {
-    controls_.cmbLevelMode->setListIndex(1);
+    panellists::showListEntry(controls_.cmbLevelMode, 1);
   }
 }
 
@@ -306,7 +308,7 @@ void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
     const QString shownBefore = controls_.cmbCadance->Text();
     controls_.cmbCadance->setText(wanted);
     if (const int match = controls_.cmbCadance->ListBoxCtrl()->FindItem(wanted); match > 0) {
-      controls_.cmbCadance->setListIndex(match);
+      panellists::chooseListEntry(controls_.cmbCadance, match);
     } else {
       // The selection stays, so the list must go on naming the cadence that rings.
       controls_.cmbCadance->setText(shownBefore);

@@ -20,9 +20,11 @@ namespace {
 
 using panellists::ComboListCode;
 
+// The off-hook action list takes a read or loaded action as if the user had
+// chosen it: the list's change action runs and sends it back.
 void selectActionCode(kvComboBox *list, std::int32_t listCode) {
   if (list != nullptr) {
-    ComboListCode adapter(list);
+    ComboListCode adapter(list, panellists::chooseListEntry);
     SelectListCode(&adapter, listCode);
   }
 }

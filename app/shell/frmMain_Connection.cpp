@@ -2,7 +2,7 @@
 // device information panel and the splash window's information labels.
 #include "app/shell/frmMain.h"
 
-#include "app/panels/clsMeasurements.h"
+#include "app/panels/PanelLists.h"
 #include "app/registers/ProductIdentifier.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/PortDescriptions.h"
@@ -24,7 +24,7 @@ int frmMain::FillPortList() {
   kvListBox *list = cmbConnection->ListBoxCtrl();
   list->Clear();
   if (names.empty()) {
-    cmbConnection->setListIndex(0);
+    panellists::showListEntry(cmbConnection, 0);
     cmbConnection->setText("(none available)");
     cmbConnection->setToolTip(QString());
     cmbConnection->setEnabled(false);
@@ -36,7 +36,7 @@ int frmMain::FillPortList() {
     item->setToolTipText(PortDescription(world_, ports, name));
   }
   cmbConnection->setEnabled(true);
-  cmbConnection->setListIndex(1);
+  panellists::showListEntry(cmbConnection, 1);
   cmbConnection->setToolTip(PortDescription(world_, ports, names.front()));
   return static_cast<int>(names.size());
 }
