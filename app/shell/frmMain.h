@@ -3,7 +3,8 @@
 // panels, the 200 ms refresh loop and the connection page. Its sources are
 // split by concern: frmMain.cpp (loading, binding, shutdown),
 // frmMain_Pages*.cpp (the pages and their layout), frmMain_Editing.cpp (the
-// editing protocol and routing), frmMain_Refresh.cpp (the refresh loop),
+// editing protocol), frmMain_Routing.cpp (which panel action each control
+// runs, and the meter check boxes), frmMain_Refresh.cpp (the refresh loop),
 // frmMain_Connection.cpp (connection management), frmMain_Menus.cpp (menus
 // and the hidden service access).
 #pragma once
