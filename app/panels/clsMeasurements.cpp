@@ -15,10 +15,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kVoltage = 0;
-constexpr int kCurrent = 1;
-constexpr int kImpedance = 2;
-
 std::string boxText(const SettingBox *box) { return box ? instrumentBytes(box->text()) : std::string(); }
 
 void setLabel(kvLabel *label, const std::string &text) {

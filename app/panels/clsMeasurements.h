@@ -24,6 +24,11 @@ class clsMeasurements : public QObject {
 public:
   explicit clsMeasurements(InstrumentSession &session, QObject *parent = nullptr);
 
+  // The quantities an Index names.
+  static constexpr int kVoltage = 0;
+  static constexpr int kCurrent = 1;
+  static constexpr int kImpedance = 2;
+
   struct LevelMeters {
     kvLevelMeter *ctrlLevelMeter_DC = nullptr;
     kvLevelMeter *ctrlLevelMeter_AC = nullptr;

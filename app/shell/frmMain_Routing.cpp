@@ -18,26 +18,21 @@ namespace kv {
 
 namespace {
 
-// The measurements panel's meter numbers.
-constexpr int kVoltage = 0;
-constexpr int kCurrent = 1;
-constexpr int kImpedance = 2;
-
 // What meter check box i (chkMeters(i)) stands for.
 struct MeterBox {
   enum Option { ShowMinMax, UseAverages, LowCurrentRange };
   Option option;
-  int meter;
+  int meter;              // clsMeasurements::kVoltage, kCurrent or kImpedance
   bool clearedByDefaults; // "Restore Default Settings" unchecks it
 };
 
 constexpr std::array<MeterBox, 6> kMeterBoxes = {{
-    {MeterBox::ShowMinMax, kVoltage, true},
-    {MeterBox::UseAverages, kVoltage, true},
-    {MeterBox::ShowMinMax, kCurrent, true},
-    {MeterBox::UseAverages, kCurrent, true},
-    {MeterBox::LowCurrentRange, kCurrent, true},
-    {MeterBox::UseAverages, kImpedance, false},
+    {MeterBox::ShowMinMax, clsMeasurements::kVoltage, true},
+    {MeterBox::UseAverages, clsMeasurements::kVoltage, true},
+    {MeterBox::ShowMinMax, clsMeasurements::kCurrent, true},
+    {MeterBox::UseAverages, clsMeasurements::kCurrent, true},
+    {MeterBox::LowCurrentRange, clsMeasurements::kCurrent, true},
+    {MeterBox::UseAverages, clsMeasurements::kImpedance, false},
 }};
 
 } // namespace
@@ -69,8 +64,8 @@ std::vector<frmMain::ControlRoute> frmMain::ControlRoutes() {
       {txtSetting[5], send(measurements_, &clsMeasurements::UpdateParameters)}, // minimum integration time
       {txtSetting[6], send(measurements_, &clsMeasurements::UpdateParameters)}, // minimum integration cycles
       {txtSetting[7], send(measurements_, &clsMeasurements::UpdateParameters)}, // averaging length
-      {butMeters[0], [this](int) { measurements_->ResetMinMax(deviceId_, kVoltage); }},
-      {butMeters[1], [this](int) { measurements_->ResetMinMax(deviceId_, kCurrent); }},
+      {butMeters[0], [this](int) { measurements_->ResetMinMax(deviceId_, clsMeasurements::kVoltage); }},
+      {butMeters[1], [this](int) { measurements_->ResetMinMax(deviceId_, clsMeasurements::kCurrent); }},
       {chkMeters[0], [this](int) { chkMeters_Click(0); }},
       {chkMeters[1], [this](int) { chkMeters_Click(1); }},
       {chkMeters[2], [this](int) { chkMeters_Click(2); }},
@@ -170,7 +165,7 @@ void frmMain::chkMeters_Click(int index) {
 void frmMain::ApplyMeterOptions() {
   // A newly connected instrument: the voltage, then the current meters start
   // a fresh minimum and maximum and take their boxes as they stand.
-  for (const int meter : {kVoltage, kCurrent}) {
+  for (const int meter : {clsMeasurements::kVoltage, clsMeasurements::kCurrent}) {
     measurements_->ResetMinMax(deviceId_, meter);
     for (int i = 0; i < static_cast<int>(kMeterBoxes.size()); ++i) {
       if (kMeterBoxes[static_cast<std::size_t>(i)].meter == meter) {
