@@ -1,15 +1,7 @@
-// The choice lists of the terminal, I/O and capture panels: filling them,
-// their 1-based position (0 for none, as settings files store it), and
+// The choice lists of the panels: selecting an entry from code, filling
+// them, their 1-based position (0 for none, as settings files store it), and
 // selection by instrument code through SelectListCode, so a list the user is
 // working in (tag "F") is never changed under them.
-//
-// A selection the panel makes itself (from the instrument's reading or from a
-// settings file) does not run the list's change action, which would send the
-// list to the instrument: after a read the instrument already holds the value,
-// and after a load the panel sends the whole block in its own order. Sending
-// back would write stale neighbours (an output list changed before its
-// siblings are read pulses the other outputs), send a half-typed box with a
-// trigger list, or turn the BNC output off after a failed read.
 #pragma once
 
 #include "app/settings/modMisc.h"
@@ -26,23 +18,46 @@
 
 namespace kv::panellists {
 
+// Shows entry `position` (1-based, 0 for none) as the selection without
+// running the list's change action, which would send the entry to the
+// instrument. For a value the instrument gave or the program chose itself:
+// after a read the instrument already holds it, and after a load the panel
+// sends the whole block in its own order. Sending back would write stale
+// neighbours (an output list changed before its siblings are read pulses the
+// other outputs), send a half-typed box with a trigger list, or turn the BNC
+// output off after a failed read.
+inline void showListEntry(kvComboBox *box, int position) {
+  const QSignalBlocker quiet(box);
+  box->setListIndex(position);
+}
+
+// Selects entry `position` as if the user had picked it: the list's change
+// action runs and sends the entry. For a selection that is meant to reach the
+// instrument, such as the cadence a settings file names.
+inline void chooseListEntry(kvComboBox *box, int position) {
+  box->setListIndex(position);
+}
+
 class ComboListCode final : public ListCodeControl {
 public:
-  explicit ComboListCode(kvComboBox *box) : box_(box) {}
+  using Select = void (*)(kvComboBox *, int);
+  // `select` is showListEntry or chooseListEntry.
+  ComboListCode(kvComboBox *box, Select select) : box_(box), select_(select) {}
   std::string Tag() const override { return instrumentBytes(box_->Tag()); }
   std::int32_t ListCount() const override { return box_->ListBoxCtrl()->ItemCount(); }
-  void SelectListPosition(std::int32_t position) override { box_->setListIndex(position); }
+  void SelectListPosition(std::int32_t position) override { select_(box_, position); }
 
 private:
   kvComboBox *box_;
+  Select select_;
 };
 
+// Shows the entry of instrument code `code` unless the list is being worked in.
 inline void selectCode(kvComboBox *box, std::int32_t code) {
   if (box == nullptr) {
     return;
   }
-  const QSignalBlocker quiet(box);
-  ComboListCode list(box);
+  ComboListCode list(box, showListEntry);
   SelectListCode(&list, code);
 }
 
@@ -66,7 +81,7 @@ template <typename Texts> void add(kvComboBox *box, const Texts &texts) {
 }
 
 inline void clear(kvComboBox *box) {
-  box->setListIndex(0);
+  showListEntry(box, 0);
   box->ListBoxCtrl()->Clear();
 }
 

@@ -36,69 +36,64 @@ double valueOf(const SettingBox *box) { return TextToDouble(instrumentBytes(box-
 
 clsCapture::clsCapture(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
-void clsCapture::Init(kvCommandButton *butRunStop, kvComboBox *cmbMode, kvComboBox *cmbSpan, SettingBox *txtPosition,
-                      kvComboBox *cmbTriggers, kvLabel *labState, kvComboBox *cmbPolarity, SettingBox *txtLevel) {
-  butRunStop_ = butRunStop;
-  cmbMode_ = cmbMode;
-  cmbSpan_ = cmbSpan;
-  txtPosition_ = txtPosition;
-  cmbTriggers_ = cmbTriggers;
-  labState_ = labState;
-  cmbPolarity_ = cmbPolarity;
-  txtLevel_ = txtLevel;
+void clsCapture::Init(const Controls &controls) {
+  controls_ = controls;
 
   ShowRunning(false);
-  txtPosition_->setText(SettingBox::NotReadText());
-  labState_->setText(QStringLiteral("n/a"));
-  txtLevel_->setText(SettingBox::NotReadText());
-  lists::add(cmbMode_, kCaptureModes);
-  lists::add(cmbSpan_, kCaptureSpans);
-  lists::add(cmbPolarity_, kCapturePolarities);
+  controls_.txtPosition->setText(SettingBox::NotReadText());
+  controls_.labState->setText(QStringLiteral("n/a"));
+  controls_.txtLevel->setText(SettingBox::NotReadText());
+  lists::add(controls_.cmbMode, kCaptureModes);
+  lists::add(controls_.cmbSpan, kCaptureSpans);
+  lists::add(controls_.cmbPolarity, kCapturePolarities);
   for (const TriggerSourceEntry &source : kTriggerSources) {
-    cmbTriggers_->ListBoxCtrl()->AddWithTag(instrumentText(source.text), QString::number(source.code));
+    controls_.cmbTriggers->ListBoxCtrl()->AddWithTag(instrumentText(source.text),
+                                                     QString::number(source.code));
   }
-  for (kvComboBox *list : {cmbMode_, cmbSpan_, cmbPolarity_, cmbTriggers_}) {
-    list->setListIndex(1);
+  for (kvComboBox *list :
+       {controls_.cmbMode, controls_.cmbSpan, controls_.cmbPolarity, controls_.cmbTriggers}) {
+    lists::showListEntry(list, 1);
   }
 }
 
 void clsCapture::ShowRunning(bool running) {
-  butRunStop_->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
-  butRunStop_->setTag(running ? QStringLiteral("S") : QString());
-  butRunStop_->setAccessibleName(running ? QStringLiteral("Stop capture") : QStringLiteral("Start capture"));
+  controls_.butRunStop->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  controls_.butRunStop->setTag(running ? QStringLiteral("S") : QString());
+  controls_.butRunStop->setAccessibleName(running ? QStringLiteral("Stop capture")
+                                                  : QStringLiteral("Start capture"));
 }
 
 void clsCapture::RunStop(std::int32_t DeviceID, bool IsStop) {
   if (IsStop) {
     session_.post([=](ApiSystem &api) { SetCaptureRunMode(api, DeviceID, kCaptureRunStopped); });
   } else {
-    const std::int32_t mode = lists::position(cmbMode_);
+    const std::int32_t mode = lists::position(controls_.cmbMode);
     session_.post([=](ApiSystem &api) { SetCaptureRunMode(api, DeviceID, mode); });
     runMode_ = mode;
-    labState_->setText(QString());
+    controls_.labState->setText(QString());
   }
   ShowRunning(!IsStop);
 }
 
 void clsCapture::UpdateParameters(std::int32_t DeviceID) {
-  if (lists::position(cmbSpan_) == 0) {
+  if (lists::position(controls_.cmbSpan) == 0) {
     return; // no span chosen: a length of 0 is no capture at all
   }
-  const double seconds = CaptureSpanSeconds(instrumentBytes(cmbSpan_->Text()));
+  const double seconds = CaptureSpanSeconds(instrumentBytes(controls_.cmbSpan->Text()));
   session_.post([=](ApiSystem &api) { SetCaptureLength(api, DeviceID, seconds); });
 }
 
 void clsCapture::UpdateParameters_Trigger(std::int32_t DeviceID) {
-  if (!SettingBox::AllShowValues({txtPosition_, txtLevel_})) {
+  if (!SettingBox::AllShowValues({controls_.txtPosition, controls_.txtLevel})) {
     return;
   }
-  const double position = valueOf(txtPosition_);
+  const double position = valueOf(controls_.txtPosition);
   std::int32_t source = 1;
-  if (const int p = lists::position(cmbTriggers_); p > 0) {
-    source = cmbTriggers_->ListBoxCtrl()->Item(p)->Tag().toInt();
+  if (const int p = lists::position(controls_.cmbTriggers); p > 0) {
+    source = controls_.cmbTriggers->ListBoxCtrl()->Item(p)->Tag().toInt();
   }
-  const double level = valueOf(txtLevel_);
-  const bool rising = lists::position(cmbPolarity_) == 1;
+  const double level = valueOf(controls_.txtLevel);
+  const bool rising = lists::position(controls_.cmbPolarity) == 1;
   session_.post([=](ApiSystem &api) {
     SetCaptureTriggerPosition(api, DeviceID, position);
     SetCaptureTriggerSource(api, DeviceID, source);
@@ -116,7 +111,7 @@ void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
   std::int32_t state = kCaptureStateStopped; // a failed read leaves the label as it was
   if (read.statusRead) {
     state = read.state;
-    labState_->setText(instrumentText(CaptureStateText(read.captureNumber, read.state, runMode_)));
+    controls_.labState->setText(instrumentText(CaptureStateText(read.captureNumber, read.state, runMode_)));
   }
   if (!read.settings) {
     return;
@@ -127,7 +122,7 @@ void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
   // The settings this program relies on were put back by the read; the span follows the length.
   if (read.settingsRead) {
     if (const auto span = CaptureSpanPosition(read.length)) {
-      lists::selectPosition(cmbSpan_, *span);
+      lists::selectPosition(controls_.cmbSpan, *span);
     }
   }
   if (!read.triggerRead) {
@@ -135,40 +130,40 @@ void clsCapture::ShowRefresh(const CaptureSnapshot &read) {
   }
   runMode_ = read.runMode;
   if (read.runMode > 0) {
-    lists::selectPosition(cmbMode_, read.runMode);
+    lists::selectPosition(controls_.cmbMode, read.runMode);
   }
   if (CaptureShowsStopped(state, read.runMode)) {
     ShowRunning(false);
   }
-  ShowUnlessEdited(txtPosition_, read.position, "0.000");
-  ShowUnlessEdited(txtLevel_, read.level, "0.000");
+  ShowUnlessEdited(controls_.txtPosition, read.position, "0.000");
+  ShowUnlessEdited(controls_.txtLevel, read.level, "0.000");
   if (const auto entry = TriggerSourcePosition(read.source)) {
-    lists::selectPosition(cmbTriggers_, *entry);
+    lists::selectPosition(controls_.cmbTriggers, *entry);
   }
-  lists::selectPosition(cmbPolarity_, read.rising ? 1 : 2);
+  lists::selectPosition(controls_.cmbPolarity, read.rising ? 1 : 2);
 }
 
 void clsCapture::File_Save(SettingsBlockOut &block) const {
-  block.ListPosition("ModeIndex", lists::position(cmbMode_));
-  block.ListPosition("SpanIndex", lists::position(cmbSpan_));
+  block.ListPosition("ModeIndex", lists::position(controls_.cmbMode));
+  block.ListPosition("SpanIndex", lists::position(controls_.cmbSpan));
   // A box that never held a value leaves its key out of the file.
-  if (txtPosition_->ShowsValue()) {
-    block.Decimal("Position", instrumentBytes(txtPosition_->text()));
+  if (controls_.txtPosition->ShowsValue()) {
+    block.Decimal("Position", instrumentBytes(controls_.txtPosition->text()));
   }
-  block.ListPosition("TrigSource", lists::position(cmbTriggers_));
-  if (txtLevel_->ShowsValue()) {
-    block.Decimal("TrigLevel", instrumentBytes(txtLevel_->text()));
+  block.ListPosition("TrigSource", lists::position(controls_.cmbTriggers));
+  if (controls_.txtLevel->ShowsValue()) {
+    block.Decimal("TrigLevel", instrumentBytes(controls_.txtLevel->text()));
   }
-  block.ListPosition("TrigEdge", lists::position(cmbPolarity_));
+  block.ListPosition("TrigEdge", lists::position(controls_.cmbPolarity));
 }
 
 void clsCapture::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
-  loadList(cmbMode_, block, "ModeIndex");
-  loadList(cmbSpan_, block, "SpanIndex");
-  loadValue(txtPosition_, block, "Position");
-  loadList(cmbTriggers_, block, "TrigSource");
-  loadValue(txtLevel_, block, "TrigLevel");
-  loadList(cmbPolarity_, block, "TrigEdge");
+  loadList(controls_.cmbMode, block, "ModeIndex");
+  loadList(controls_.cmbSpan, block, "SpanIndex");
+  loadValue(controls_.txtPosition, block, "Position");
+  loadList(controls_.cmbTriggers, block, "TrigSource");
+  loadValue(controls_.txtLevel, block, "TrigLevel");
+  loadList(controls_.cmbPolarity, block, "TrigEdge");
   UpdateParameters(DeviceID);
   UpdateParameters_Trigger(DeviceID);
 }

@@ -19,11 +19,20 @@ class clsCapture : public QObject {
 public:
   explicit clsCapture(InstrumentSession &session, QObject *parent = nullptr);
 
+  struct Controls {
+    kvCommandButton *butRunStop = nullptr;
+    kvComboBox *cmbMode = nullptr;
+    kvComboBox *cmbSpan = nullptr;
+    SettingBox *txtPosition = nullptr;
+    kvComboBox *cmbTriggers = nullptr;
+    kvLabel *labState = nullptr;
+    kvComboBox *cmbPolarity = nullptr;
+    SettingBox *txtLevel = nullptr;
+  };
   // The button reads "Start"; the boxes and the state label "n/a"; the mode,
   // span, polarity and trigger-source lists are filled (each source tagged
   // with its code) and select their first entries.
-  void Init(kvCommandButton *butRunStop, kvComboBox *cmbMode, kvComboBox *cmbSpan, SettingBox *txtPosition,
-            kvComboBox *cmbTriggers, kvLabel *labState, kvComboBox *cmbPolarity, SettingBox *txtLevel);
+  void Init(const Controls &controls);
   // IsStop: run mode 0. Otherwise the mode list's position (1 Single, 2
   // Normal) is sent and remembered and the state label emptied. The button
   // then shows stopped ("Start", tag "") or running ("Stop", tag "S").
@@ -53,14 +62,7 @@ private:
   void ShowRunning(bool running);
 
   InstrumentSession &session_;
-  kvCommandButton *butRunStop_ = nullptr;
-  kvComboBox *cmbMode_ = nullptr;
-  kvComboBox *cmbSpan_ = nullptr;
-  SettingBox *txtPosition_ = nullptr;
-  kvComboBox *cmbTriggers_ = nullptr;
-  kvLabel *labState_ = nullptr;
-  kvComboBox *cmbPolarity_ = nullptr;
-  SettingBox *txtLevel_ = nullptr;
+  Controls controls_;
   std::int32_t runMode_ = 0;
 };
 

@@ -30,45 +30,32 @@ double gainOf(const SettingBox *box) { return TextToDouble(instrumentBytes(box->
 
 clsDigitalIO::clsDigitalIO(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
-void clsDigitalIO::Init(kvComboBox *cmbOutA, kvComboBox *cmbOutB, kvComboBox *cmbOutC, kvComboBox *cmbInAstart,
-                        kvComboBox *cmbInAstop, kvLabel *labInA, kvComboBox *cmbInBstart, kvComboBox *cmbInBstop,
-                        kvLabel *labInB) {
-  cmbOutA_ = cmbOutA;
-  cmbOutB_ = cmbOutB;
-  cmbOutC_ = cmbOutC;
-  cmbInAstart_ = cmbInAstart;
-  cmbInAstop_ = cmbInAstop;
-  labInA_ = labInA;
-  cmbInBstart_ = cmbInBstart;
-  cmbInBstop_ = cmbInBstop;
-  labInB_ = labInB;
-  lists::add(cmbOutA_, kDigitalOutputAChoices);
-  lists::add(cmbOutB_, kDigitalOutputBChoices);
-  lists::add(cmbOutC_, kDigitalOutputCChoices);
-  for (kvComboBox *edges : {cmbInAstart_, cmbInAstop_, cmbInBstart_, cmbInBstop_}) {
+void clsDigitalIO::Init(const Controls &controls) {
+  controls_ = controls;
+  lists::add(controls_.cmbOutA, kDigitalOutputAChoices);
+  lists::add(controls_.cmbOutB, kDigitalOutputBChoices);
+  lists::add(controls_.cmbOutC, kDigitalOutputCChoices);
+  for (kvComboBox *edges :
+       {controls_.cmbInAstart, controls_.cmbInAstop, controls_.cmbInBstart, controls_.cmbInBstop}) {
     lists::add(edges, kDigitalInputEdgeChoices);
   }
 }
 
-void clsDigitalIO::Init_BNC(kvComboBox *cmbBncOut, SettingBox *txtBncOutGain, kvLabel *labBncOutInfo,
-                            kvComboBox *cmbBncIn, SettingBox *txtBncInGain, kvLabel *labBncInInfo) {
-  cmbBncOut_ = cmbBncOut;
-  txtBncOutGain_ = txtBncOutGain;
-  labBncOutInfo_ = labBncOutInfo;
-  cmbBncIn_ = cmbBncIn;
-  txtBncInGain_ = txtBncInGain;
-  labBncInInfo_ = labBncInInfo;
-  lists::clear(cmbBncOut_);
-  lists::add(cmbBncOut_, kBncOutputModes);
-  lists::clear(cmbBncIn_);
-  lists::add(cmbBncIn_, kBncInputModes);
-  txtBncOutGain_->setText(SettingBox::NotReadText());
-  txtBncInGain_->setText(SettingBox::NotReadText());
+void clsDigitalIO::Init_BNC(const BncControls &controls) {
+  bncControls_ = controls;
+  lists::clear(bncControls_.cmbBncOut);
+  lists::add(bncControls_.cmbBncOut, kBncOutputModes);
+  lists::clear(bncControls_.cmbBncIn);
+  lists::add(bncControls_.cmbBncIn, kBncInputModes);
+  bncControls_.txtBncOutGain->setText(SettingBox::NotReadText());
+  bncControls_.txtBncInGain->setText(SettingBox::NotReadText());
   bncOut_ = {};
   bncIn_ = {};
   // Text the user types is theirs, even where it spells a failed read's 0.000.
-  connect(txtBncOutGain_, &QLineEdit::textEdited, this, [this] { bncOut_.placeholderGain = false; });
-  connect(txtBncInGain_, &QLineEdit::textEdited, this, [this] { bncIn_.placeholderGain = false; });
+  connect(bncControls_.txtBncOutGain, &QLineEdit::textEdited, this,
+          [this] { bncOut_.placeholderGain = false; });
+  connect(bncControls_.txtBncInGain, &QLineEdit::textEdited, this,
+          [this] { bncIn_.placeholderGain = false; });
   UpdateDescriptions();
 }
 
@@ -82,9 +69,9 @@ bool clsDigitalIO::GainKnown(const SettingBox *box, const BncRow &row) {
 }
 
 void clsDigitalIO::UpdateDigitalOutputs(std::int32_t DeviceID) {
-  const std::int32_t a = lists::code(cmbOutA_);
-  const std::int32_t b = lists::code(cmbOutB_);
-  const std::int32_t c = lists::code(cmbOutC_);
+  const std::int32_t a = lists::code(controls_.cmbOutA);
+  const std::int32_t b = lists::code(controls_.cmbOutB);
+  const std::int32_t c = lists::code(controls_.cmbOutC);
   if (a < 0 || b < 0 || c < 0) {
     return; // not yet known: a list without a selection has no code to send
   }
@@ -92,8 +79,8 @@ void clsDigitalIO::UpdateDigitalOutputs(std::int32_t DeviceID) {
 }
 
 void clsDigitalIO::UpdateDigitalInputs(std::int32_t DeviceID, bool IsInputA) {
-  const std::int32_t start = lists::code(IsInputA ? cmbInAstart_ : cmbInBstart_);
-  const std::int32_t stop = lists::code(IsInputA ? cmbInAstop_ : cmbInBstop_);
+  const std::int32_t start = lists::code(IsInputA ? controls_.cmbInAstart : controls_.cmbInBstart);
+  const std::int32_t stop = lists::code(IsInputA ? controls_.cmbInAstop : controls_.cmbInBstop);
   if (start < 0 || stop < 0) {
     return;
   }
@@ -114,8 +101,8 @@ void clsDigitalIO::UpdateBncMode(std::int32_t DeviceID) {
     row.placeholderPosition = 0; // the user moved away from it: any later choice is theirs
     return lists::code(list);
   };
-  const std::optional<std::int32_t> out = chosen(cmbBncOut_, bncOut_);
-  const std::optional<std::int32_t> in = chosen(cmbBncIn_, bncIn_);
+  const std::optional<std::int32_t> out = chosen(bncControls_.cmbBncOut, bncOut_);
+  const std::optional<std::int32_t> in = chosen(bncControls_.cmbBncIn, bncIn_);
   if (out || in) {
     session_.post([=](ApiSystem &api) {
       if (out) {
@@ -133,7 +120,8 @@ void clsDigitalIO::UpdateBncGains(std::int32_t DeviceID) {
   const auto gain = [](const SettingBox *box, const BncRow &row) {
     return GainKnown(box, row) ? std::optional(gainOf(box)) : std::nullopt;
   };
-  const std::optional<double> out = gain(txtBncOutGain_, bncOut_), in = gain(txtBncInGain_, bncIn_);
+  const std::optional<double> out = gain(bncControls_.txtBncOutGain, bncOut_),
+                              in = gain(bncControls_.txtBncInGain, bncIn_);
   if (!out && !in) {
     return;
   }
@@ -154,25 +142,27 @@ void clsDigitalIO::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
 
 void clsDigitalIO::ShowRefresh(const DigitalIoSnapshot &read) {
   if (read.inputA.read) {
-    labInA_->setText(instrumentText(PinStateText(read.inputA.pin)));
-    lists::selectCode(cmbInAstart_, read.inputA.start);
-    lists::selectCode(cmbInAstop_, read.inputA.stop);
+    controls_.labInA->setText(instrumentText(PinStateText(read.inputA.pin)));
+    lists::selectCode(controls_.cmbInAstart, read.inputA.start);
+    lists::selectCode(controls_.cmbInAstop, read.inputA.stop);
   }
   if (read.inputB.read) {
-    labInB_->setText(instrumentText(PinStateText(read.inputB.pin)));
-    lists::selectCode(cmbInBstart_, read.inputB.start);
-    lists::selectCode(cmbInBstop_, read.inputB.stop);
+    controls_.labInB->setText(instrumentText(PinStateText(read.inputB.pin)));
+    lists::selectCode(controls_.cmbInBstart, read.inputB.start);
+    lists::selectCode(controls_.cmbInBstop, read.inputB.stop);
   }
   if (!read.settings) {
     return;
   }
   if (read.outputsRead) {
-    lists::selectCode(cmbOutA_, read.outputs[0]);
-    lists::selectCode(cmbOutB_, read.outputs[1]);
-    lists::selectCode(cmbOutC_, read.outputs[2]);
+    lists::selectCode(controls_.cmbOutA, read.outputs[0]);
+    lists::selectCode(controls_.cmbOutB, read.outputs[1]);
+    lists::selectCode(controls_.cmbOutC, read.outputs[2]);
   }
-  ShowBncRow(read.bncOutRead, read.bncOutMode, read.bncOutGain, cmbBncOut_, txtBncOutGain_, bncOut_);
-  ShowBncRow(read.bncInRead, read.bncInMode, read.bncInGain, cmbBncIn_, txtBncInGain_, bncIn_);
+  ShowBncRow(read.bncOutRead, read.bncOutMode, read.bncOutGain, bncControls_.cmbBncOut,
+             bncControls_.txtBncOutGain, bncOut_);
+  ShowBncRow(read.bncInRead, read.bncInMode, read.bncInGain, bncControls_.cmbBncIn, bncControls_.txtBncInGain,
+             bncIn_);
   UpdateDescriptions();
 }
 
@@ -195,13 +185,13 @@ void clsDigitalIO::ShowBncRow(bool read, std::int32_t mode, double gain, kvCombo
 }
 
 void clsDigitalIO::File_Save(SettingsBlockOut &block) const {
-  block.ListPosition("OutA", lists::position(cmbOutA_));
-  block.ListPosition("OutB", lists::position(cmbOutB_));
-  block.ListPosition("OutC", lists::position(cmbOutC_));
-  block.ListPosition("InAstart", lists::position(cmbInAstart_));
-  block.ListPosition("InAstop", lists::position(cmbInAstop_));
-  block.ListPosition("InBstart", lists::position(cmbInBstart_));
-  block.ListPosition("InBstop", lists::position(cmbInBstop_));
+  block.ListPosition("OutA", lists::position(controls_.cmbOutA));
+  block.ListPosition("OutB", lists::position(controls_.cmbOutB));
+  block.ListPosition("OutC", lists::position(controls_.cmbOutC));
+  block.ListPosition("InAstart", lists::position(controls_.cmbInAstart));
+  block.ListPosition("InAstop", lists::position(controls_.cmbInAstop));
+  block.ListPosition("InBstart", lists::position(controls_.cmbInBstart));
+  block.ListPosition("InBstop", lists::position(controls_.cmbInBstop));
   // A BNC value the instrument never gave stays out of the file, so a load
   // leaves that control as it is.
   const auto bnc = [&block](const char *modeKey, const kvComboBox *list, const char *gainKey,
@@ -213,15 +203,17 @@ void clsDigitalIO::File_Save(SettingsBlockOut &block) const {
       block.Decimal(gainKey, instrumentBytes(box->text()));
     }
   };
-  bnc("BncOutMode", cmbBncOut_, "BncOutGain", txtBncOutGain_, bncOut_);
-  bnc("BncInMode", cmbBncIn_, "BncInGain", txtBncInGain_, bncIn_);
+  bnc("BncOutMode", bncControls_.cmbBncOut, "BncOutGain", bncControls_.txtBncOutGain, bncOut_);
+  bnc("BncInMode", bncControls_.cmbBncIn, "BncInGain", bncControls_.txtBncInGain, bncIn_);
 }
 
 void clsDigitalIO::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
   const std::pair<const char *, kvComboBox *> listKeys[] = {
-      {"OutA", cmbOutA_},         {"OutB", cmbOutB_},       {"OutC", cmbOutC_},
-      {"InAstart", cmbInAstart_}, {"InAstop", cmbInAstop_}, {"InBstart", cmbInBstart_},
-      {"InBstop", cmbInBstop_},   {"BncOutMode", cmbBncOut_}, {"BncInMode", cmbBncIn_}};
+      {"OutA", controls_.cmbOutA},         {"OutB", controls_.cmbOutB},
+      {"OutC", controls_.cmbOutC},         {"InAstart", controls_.cmbInAstart},
+      {"InAstop", controls_.cmbInAstop},   {"InBstart", controls_.cmbInBstart},
+      {"InBstop", controls_.cmbInBstop},   {"BncOutMode", bncControls_.cmbBncOut},
+      {"BncInMode", bncControls_.cmbBncIn}};
   for (const auto &[key, list] : listKeys) {
     if (const auto p = block.number(key)) {
       lists::loadPosition(list, *p);
@@ -237,10 +229,10 @@ void clsDigitalIO::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
       row.placeholderGain = false;
     }
   };
-  loaded("BncOutMode", "BncOutGain", cmbBncOut_, txtBncOutGain_, bncOut_);
-  loaded("BncInMode", "BncInGain", cmbBncIn_, txtBncInGain_, bncIn_);
-  loadGain(txtBncOutGain_, block, "BncOutGain");
-  loadGain(txtBncInGain_, block, "BncInGain");
+  loaded("BncOutMode", "BncOutGain", bncControls_.cmbBncOut, bncControls_.txtBncOutGain, bncOut_);
+  loaded("BncInMode", "BncInGain", bncControls_.cmbBncIn, bncControls_.txtBncInGain, bncIn_);
+  loadGain(bncControls_.txtBncOutGain, block, "BncOutGain");
+  loadGain(bncControls_.txtBncInGain, block, "BncInGain");
   UpdateDigitalOutputs(DeviceID);
   UpdateDigitalInputs(DeviceID, true);
   UpdateDigitalInputs(DeviceID, false);
@@ -249,8 +241,10 @@ void clsDigitalIO::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
 }
 
 void clsDigitalIO::UpdateDescriptions() {
-  labBncOutInfo_->setText(instrumentText(BncOutputDescription(lists::position(cmbBncOut_))));
-  labBncInInfo_->setText(instrumentText(BncInputDescription(lists::position(cmbBncIn_))));
+  bncControls_.labBncOutInfo->setText(
+      instrumentText(BncOutputDescription(lists::position(bncControls_.cmbBncOut))));
+  bncControls_.labBncInInfo->setText(
+      instrumentText(BncInputDescription(lists::position(bncControls_.cmbBncIn))));
 }
 
 } // namespace kv

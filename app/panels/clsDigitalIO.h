@@ -18,14 +18,31 @@ class clsDigitalIO : public QObject {
 public:
   explicit clsDigitalIO(InstrumentSession &session, QObject *parent = nullptr);
 
+  struct Controls {
+    kvComboBox *cmbOutA = nullptr;
+    kvComboBox *cmbOutB = nullptr;
+    kvComboBox *cmbOutC = nullptr;
+    kvComboBox *cmbInAstart = nullptr;
+    kvComboBox *cmbInAstop = nullptr;
+    kvLabel *labInA = nullptr;
+    kvComboBox *cmbInBstart = nullptr;
+    kvComboBox *cmbInBstop = nullptr;
+    kvLabel *labInB = nullptr;
+  };
   // Adds the choices to the seven digital lists (they are not cleared first).
-  void Init(kvComboBox *cmbOutA, kvComboBox *cmbOutB, kvComboBox *cmbOutC, kvComboBox *cmbInAstart,
-            kvComboBox *cmbInAstop, kvLabel *labInA, kvComboBox *cmbInBstart, kvComboBox *cmbInBstop,
-            kvLabel *labInB);
+  void Init(const Controls &controls);
+
+  struct BncControls {
+    kvComboBox *cmbBncOut = nullptr;
+    SettingBox *txtBncOutGain = nullptr;
+    kvLabel *labBncOutInfo = nullptr;
+    kvComboBox *cmbBncIn = nullptr;
+    SettingBox *txtBncInGain = nullptr;
+    kvLabel *labBncInInfo = nullptr;
+  };
   // Fills the two BNC mode lists afresh, shows "n/a" in the gain boxes and
   // the descriptions of the (empty) selections.
-  void Init_BNC(kvComboBox *cmbBncOut, SettingBox *txtBncOutGain, kvLabel *labBncOutInfo, kvComboBox *cmbBncIn,
-                SettingBox *txtBncInGain, kvLabel *labBncInInfo);
+  void Init_BNC(const BncControls &controls);
   // The three output codes; nothing while any output list has no selection.
   void UpdateDigitalOutputs(std::int32_t DeviceID);
   // The start and stop edge codes of input A or B; nothing while either list
@@ -66,21 +83,8 @@ private:
   static bool GainKnown(const SettingBox *box, const BncRow &row);
 
   InstrumentSession &session_;
-  kvComboBox *cmbOutA_ = nullptr;
-  kvComboBox *cmbOutB_ = nullptr;
-  kvComboBox *cmbOutC_ = nullptr;
-  kvComboBox *cmbInAstart_ = nullptr;
-  kvComboBox *cmbInAstop_ = nullptr;
-  kvLabel *labInA_ = nullptr;
-  kvComboBox *cmbInBstart_ = nullptr;
-  kvComboBox *cmbInBstop_ = nullptr;
-  kvLabel *labInB_ = nullptr;
-  kvComboBox *cmbBncOut_ = nullptr;
-  SettingBox *txtBncOutGain_ = nullptr;
-  kvLabel *labBncOutInfo_ = nullptr;
-  kvComboBox *cmbBncIn_ = nullptr;
-  SettingBox *txtBncInGain_ = nullptr;
-  kvLabel *labBncInInfo_ = nullptr;
+  BncControls bncControls_;
+  Controls controls_;
   BncRow bncOut_;
   BncRow bncIn_;
 };

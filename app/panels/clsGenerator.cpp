@@ -25,11 +25,13 @@ constexpr std::size_t kSequenceChunk = 128;
 
 using panellists::ComboListCode;
 
+// The generator's lists take a read or loaded value as if the user had chosen
+// it: the list's change action runs, sends it back and redraws the wave shape.
 void selectListCode(kvComboBox *box, std::int32_t code) {
   if (box == nullptr) {
     return;
   }
-  ComboListCode list(box);
+  ComboListCode list(box, panellists::chooseListEntry);
   SelectListCode(&list, code);
 }
 
@@ -65,40 +67,25 @@ QColor qcolour(const StateColour &c) {
 
 clsGenerator::clsGenerator(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
-void clsGenerator::Init(kvLabel *labOperatingState, SettingBox *txtFrequency, SettingBox *txtDcOffset,
-                        SettingBox *txtAcLevel, SettingBox *txtStartPhase, SettingBox *txtEndPhase,
-                        kvComboBox *cmbLevelMode, kvComboBox *cmbWaveShape, kvComboBox *cmbTurnOffMode,
-                        kvComboBox *cmbCadance, kvCommandButton *butStart, kvCommandButton *butStop,
-                        PictureBox *picWaveShape) {
-  labOperatingState_ = labOperatingState;
-  txtFrequency_ = txtFrequency;
-  txtDcOffset_ = txtDcOffset;
-  txtAcLevel_ = txtAcLevel;
-  txtStartPhase_ = txtStartPhase;
-  txtEndPhase_ = txtEndPhase;
-  cmbLevelMode_ = cmbLevelMode;
-  cmbWaveShape_ = cmbWaveShape;
-  cmbTurnOffMode_ = cmbTurnOffMode;
-  cmbCadance_ = cmbCadance;
-  butStart_ = butStart;
-  butStop_ = butStop;
-  picWaveShape_ = picWaveShape;
+void clsGenerator::Init(const Controls &controls) {
+  controls_ = controls;
 
-  if (labOperatingState_ != nullptr) {
-    labOperatingState_->setText(QStringLiteral("n/a"));
+  if (controls_.labOperatingState != nullptr) {
+    controls_.labOperatingState->setText(QStringLiteral("n/a"));
   }
-  for (SettingBox *box : {txtFrequency_, txtDcOffset_, txtAcLevel_, txtStartPhase_, txtEndPhase_}) {
+  for (SettingBox *box : {controls_.txtFrequency, controls_.txtDcOffset, controls_.txtAcLevel,
+                          controls_.txtStartPhase, controls_.txtEndPhase}) {
     if (box != nullptr) {
       box->setMaxLength(8);
       box->setText(SettingBox::NotReadText());
     }
   }
-  fillList(cmbLevelMode_, {"RMS", "Peak"});
-  fillList(cmbWaveShape_, {"Sine", "Square", "Trapeziodal (25% ramp)", "Trapeziodal (50% ramp)",
-                           "Trapeziodal (75% ramp)", "Triangle"});
-  fillList(cmbTurnOffMode_, {"Immediately", "At end phase setting", "At either 180 or 360 deg."});
-  if (cmbLevelMode_ != nullptr) {
-    cmbLevelMode_->setListIndex(1);
+  fillList(controls_.cmbLevelMode, {"RMS", "Peak"});
+  fillList(controls_.cmbWaveShape, {"Sine", "Square", "Trapeziodal (25% ramp)", "Trapeziodal (50% ramp)",
+                                    "Trapeziodal (75% ramp)", "Triangle"});
+  fillList(controls_.cmbTurnOffMode, {"Immediately", "At end phase setting", "At either 180 or 360 deg."});
+  if (controls_.cmbLevelMode != nullptr) {
+    panellists::showListEntry(controls_.cmbLevelMode, 1);
   }
 }
 
@@ -111,19 +98,20 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
   // Failed reads leave zeros: they show as "Off".
   const GeneratorStateDisplay shown =
       DescribeGeneratorState(read.sequencerState, read.generatorState, read.clip, read.lowVoltage, read.off);
-  if (labOperatingState_ != nullptr) {
+  if (controls_.labOperatingState != nullptr) {
     const QString text = instrumentText(shown.text);
-    if (labOperatingState_->Text() != text) {
-      labOperatingState_->setText(text);
+    if (controls_.labOperatingState->Text() != text) {
+      controls_.labOperatingState->setText(text);
     }
     if (shown.colour) {
-      labOperatingState_->setColour_Foreground(kvRGB(shown.colour->r, shown.colour->g, shown.colour->b));
+      controls_.labOperatingState->setColour_Foreground(
+          kvRGB(shown.colour->r, shown.colour->g, shown.colour->b));
     }
-    labOperatingState_->setColour_ForegroundHot(labOperatingState_->Colour_Foreground());
+    controls_.labOperatingState->setColour_ForegroundHot(controls_.labOperatingState->Colour_Foreground());
     const QString hint = instrumentText(GeneratorStateHint(read.sequencerState, read.position, read.errorNumber,
                                                          read.errorMessage, read.generatorState));
-    if (labOperatingState_->toolTip() != hint) {
-      labOperatingState_->setToolTip(hint);
+    if (controls_.labOperatingState->toolTip() != hint) {
+      controls_.labOperatingState->setToolTip(hint);
     }
   }
 
@@ -136,42 +124,43 @@ void clsGenerator::ShowRefresh(const GeneratorSnapshot &read) {
     return;
   }
   if (read.shapeRead) {
-    selectListCode(cmbWaveShape_, read.shape);
+    selectListCode(controls_.cmbWaveShape, read.shape);
   }
   if (read.levelsRead) {
-    ShowUnlessEdited(txtFrequency_, read.frequency, "0.0");
-    ShowUnlessEdited(txtDcOffset_, read.dcOffset, "0");
-    const bool rms = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 1;
-    ShowUnlessEdited(txtAcLevel_, rms ? read.acRms : read.acPeak, "0");
+    ShowUnlessEdited(controls_.txtFrequency, read.frequency, "0.0");
+    ShowUnlessEdited(controls_.txtDcOffset, read.dcOffset, "0");
+    const bool rms = controls_.cmbLevelMode != nullptr && controls_.cmbLevelMode->ListIndex() == 1;
+    ShowUnlessEdited(controls_.txtAcLevel, rms ? read.acRms : read.acPeak, "0");
     generatorFreq_ = read.frequency;
   }
   if (read.phasesRead) {
-    ShowUnlessEdited(txtStartPhase_, read.startPhase, "0");
-    ShowUnlessEdited(txtEndPhase_, read.endPhase, "0");
-    selectListCode(cmbTurnOffMode_, read.turnOffMode);
+    ShowUnlessEdited(controls_.txtStartPhase, read.startPhase, "0");
+    ShowUnlessEdited(controls_.txtEndPhase, read.endPhase, "0");
+    selectListCode(controls_.cmbTurnOffMode, read.turnOffMode);
   }
 }
 
 void clsGenerator::UpdateFreqAndLevel(std::int32_t DeviceID) {
-  if (!SettingBox::AllShowValues({txtFrequency_, txtDcOffset_, txtAcLevel_})) {
+  if (!SettingBox::AllShowValues({controls_.txtFrequency, controls_.txtDcOffset, controls_.txtAcLevel})) {
     return;
   }
-  const bool isPeak = cmbLevelMode_ != nullptr && cmbLevelMode_->ListIndex() == 2;
-  const double frequency = boxValue(txtFrequency_), dc = boxValue(txtDcOffset_), ac = boxValue(txtAcLevel_);
+  const bool isPeak = controls_.cmbLevelMode != nullptr && controls_.cmbLevelMode->ListIndex() == 2;
+  const double frequency = boxValue(controls_.txtFrequency), dc = boxValue(controls_.txtDcOffset),
+               ac = boxValue(controls_.txtAcLevel);
   session_.post([=](ApiSystem &api) { SetGeneratorSettings(api, DeviceID, frequency, dc, ac, isPeak); });
 }
 
 void clsGenerator::UpdateStartEndPhase(std::int32_t DeviceID) {
-  const double start = boxValue(txtStartPhase_), end = boxValue(txtEndPhase_);
-  const std::int32_t mode = selectedCode(cmbTurnOffMode_);
-  if (mode < 0 || !SettingBox::AllShowValues({txtStartPhase_, txtEndPhase_})) {
+  const double start = boxValue(controls_.txtStartPhase), end = boxValue(controls_.txtEndPhase);
+  const std::int32_t mode = selectedCode(controls_.cmbTurnOffMode);
+  if (mode < 0 || !SettingBox::AllShowValues({controls_.txtStartPhase, controls_.txtEndPhase})) {
     return;
   }
   session_.post([=](ApiSystem &api) { SetPhaseSettings(api, DeviceID, start, end, mode); });
 }
 
 void clsGenerator::UpdateWaveshape(std::int32_t DeviceID) {
-  const std::int32_t code = selectedCode(cmbWaveShape_);
+  const std::int32_t code = selectedCode(controls_.cmbWaveShape);
   if (code >= 0) { // a list without a selection has no shape to send
     session_.post([=](ApiSystem &api) { SetWaveshape(api, DeviceID, code); });
   }
@@ -227,8 +216,8 @@ void clsGenerator::LoadSequence(std::int32_t DeviceID, const std::string &Sequen
 
 void clsGenerator::DrawWaveShape(std::int32_t code) {
   waveShape_ = code;
-  if (picWaveShape_ != nullptr) {
-    picWaveShape_->setPainter(
+  if (controls_.picWaveShape != nullptr) {
+    controls_.picWaveShape->setPainter(
         [code](QPainter &painter, const QSize &size) { PaintWaveShape(painter, size, code); });
   }
 }
@@ -274,18 +263,18 @@ void clsGenerator::File_Save(SettingsBlockOut &block) const {
       block.Decimal(key, boxText(box));
     }
   };
-  decimal("Freq", txtFrequency_);
-  decimal("DC", txtDcOffset_);
-  decimal("AC", txtAcLevel_);
-  decimal("StartPhase", txtStartPhase_);
-  decimal("EndPhase", txtEndPhase_);
+  decimal("Freq", controls_.txtFrequency);
+  decimal("DC", controls_.txtDcOffset);
+  decimal("AC", controls_.txtAcLevel);
+  decimal("StartPhase", controls_.txtStartPhase);
+  decimal("EndPhase", controls_.txtEndPhase);
   const auto position = [](const kvComboBox *box) {
     return box != nullptr ? std::max(box->ListIndex(), 0) : 0;
   };
-  block.ListPosition("LevelMode", position(cmbLevelMode_));
-  block.ListPosition("Waveshape", position(cmbWaveShape_));
-  block.ListPosition("OffMode", position(cmbTurnOffMode_));
-  block.Text("Cadence", cmbCadance_ != nullptr ? instrumentBytes(cmbCadance_->Text()) : "");
+  block.ListPosition("LevelMode", position(controls_.cmbLevelMode));
+  block.ListPosition("Waveshape", position(controls_.cmbWaveShape));
+  block.ListPosition("OffMode", position(controls_.cmbTurnOffMode));
+  block.Text("Cadence", controls_.cmbCadance != nullptr ? instrumentBytes(controls_.cmbCadance->Text()) : "");
 }
 
 void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
@@ -294,11 +283,11 @@ void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
       ShowUnlessEdited(target, *value, pattern);
     }
   };
-  box(txtFrequency_, "Freq", "0.0");
-  box(txtDcOffset_, "DC", "0");
-  box(txtAcLevel_, "AC", "0");
-  box(txtStartPhase_, "StartPhase", "0");
-  box(txtEndPhase_, "EndPhase", "0");
+  box(controls_.txtFrequency, "Freq", "0.0");
+  box(controls_.txtDcOffset, "DC", "0");
+  box(controls_.txtAcLevel, "AC", "0");
+  box(controls_.txtStartPhase, "StartPhase", "0");
+  box(controls_.txtEndPhase, "EndPhase", "0");
 
   const auto list = [&block](kvComboBox *target, const char *key) {
     const auto value = block.number(key);
@@ -310,19 +299,19 @@ void clsGenerator::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
       selectListCode(target, static_cast<std::int32_t>(code));
     }
   };
-  list(cmbLevelMode_, "LevelMode");
-  list(cmbWaveShape_, "Waveshape");
-  list(cmbTurnOffMode_, "OffMode");
+  list(controls_.cmbLevelMode, "LevelMode");
+  list(controls_.cmbWaveShape, "Waveshape");
+  list(controls_.cmbTurnOffMode, "OffMode");
 
-  if (const auto name = block.find("Cadence"); name && cmbCadance_ != nullptr) {
+  if (const auto name = block.find("Cadence"); name && controls_.cmbCadance != nullptr) {
     const QString wanted = instrumentText(*name);
-    const QString shownBefore = cmbCadance_->Text();
-    cmbCadance_->setText(wanted);
-    if (const int match = cmbCadance_->ListBoxCtrl()->FindItem(wanted); match > 0) {
-      cmbCadance_->setListIndex(match);
+    const QString shownBefore = controls_.cmbCadance->Text();
+    controls_.cmbCadance->setText(wanted);
+    if (const int match = controls_.cmbCadance->ListBoxCtrl()->FindItem(wanted); match > 0) {
+      panellists::chooseListEntry(controls_.cmbCadance, match);
     } else {
       // The selection stays, so the list must go on naming the cadence that rings.
-      cmbCadance_->setText(shownBefore);
+      controls_.cmbCadance->setText(shownBefore);
     }
   }
 

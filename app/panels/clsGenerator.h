@@ -25,10 +25,22 @@ class clsGenerator : public QObject {
 public:
   explicit clsGenerator(InstrumentSession &session, QObject *parent = nullptr);
 
-  void Init(kvLabel *labOperatingState, SettingBox *txtFrequency, SettingBox *txtDcOffset, SettingBox *txtAcLevel,
-            SettingBox *txtStartPhase, SettingBox *txtEndPhase, kvComboBox *cmbLevelMode,
-            kvComboBox *cmbWaveShape, kvComboBox *cmbTurnOffMode, kvComboBox *cmbCadance, kvCommandButton *butStart,
-            kvCommandButton *butStop, PictureBox *picWaveShape);
+  struct Controls {
+    kvLabel *labOperatingState = nullptr;
+    SettingBox *txtFrequency = nullptr;
+    SettingBox *txtDcOffset = nullptr;
+    SettingBox *txtAcLevel = nullptr;
+    SettingBox *txtStartPhase = nullptr;
+    SettingBox *txtEndPhase = nullptr;
+    kvComboBox *cmbLevelMode = nullptr;
+    kvComboBox *cmbWaveShape = nullptr;
+    kvComboBox *cmbTurnOffMode = nullptr;
+    kvComboBox *cmbCadance = nullptr;
+    kvCommandButton *butStart = nullptr;
+    kvCommandButton *butStop = nullptr;
+    PictureBox *picWaveShape = nullptr;
+  };
+  void Init(const Controls &controls);
   // Reads and shows at once (holding the session).
   void Refresh(std::int32_t DeviceID, bool IsSettingsUpdate);
   // Shows what the refresh read on the session's thread.
@@ -60,19 +72,7 @@ signals:
 
 private:
   InstrumentSession &session_;
-  kvLabel *labOperatingState_ = nullptr;
-  SettingBox *txtFrequency_ = nullptr;
-  SettingBox *txtDcOffset_ = nullptr;
-  SettingBox *txtAcLevel_ = nullptr;
-  SettingBox *txtStartPhase_ = nullptr;
-  SettingBox *txtEndPhase_ = nullptr;
-  kvComboBox *cmbLevelMode_ = nullptr;
-  kvComboBox *cmbWaveShape_ = nullptr;
-  kvComboBox *cmbTurnOffMode_ = nullptr;
-  kvComboBox *cmbCadance_ = nullptr;
-  kvCommandButton *butStart_ = nullptr;
-  kvCommandButton *butStop_ = nullptr;
-  PictureBox *picWaveShape_ = nullptr;
+  Controls controls_;
   BigLibMessageBox *messageBox_ = nullptr;
   double generatorFreq_ = 0;
   // The active flag last announced by GeneratorStateChange; none before the first.

@@ -20,9 +20,11 @@ namespace {
 
 using panellists::ComboListCode;
 
+// The off-hook action list takes a read or loaded action as if the user had
+// chosen it: the list's change action runs and sends it back.
 void selectActionCode(kvComboBox *list, std::int32_t listCode) {
   if (list != nullptr) {
-    ComboListCode adapter(list);
+    ComboListCode adapter(list, panellists::chooseListEntry);
     SelectListCode(&adapter, listCode);
   }
 }
@@ -46,32 +48,21 @@ constexpr double kLowRangeCurrentThreshold = 0.75;
 
 clsLineState::clsLineState(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
-void clsLineState::Init(kvImage *imgLineState, ImageList *imglstLineStateIcons, kvLabel *labLineState,
-                        kvComboBox *cmbAction, SettingBox *txtIthreshold, SettingBox *txtIdelay,
-                        SettingBox *txtZthreshold, SettingBox *txtZdelay, SettingBox *txtBlindTime,
-                        kvLabel *labIthresholdUnits) {
-  imgLineState_ = imgLineState;
-  imglstLineState_ = imglstLineStateIcons;
-  labLineState_ = labLineState;
-  cmbAction_ = cmbAction;
-  txtIthreshold_ = txtIthreshold;
-  txtIdelay_ = txtIdelay;
-  txtZthreshold_ = txtZthreshold;
-  txtZdelay_ = txtZdelay;
-  txtBlindTime_ = txtBlindTime;
-  labIthresholdUnits_ = labIthresholdUnits;
+void clsLineState::Init(const Controls &controls) {
+  controls_ = controls;
 
-  if (labLineState_ != nullptr) {
-    labLineState_->setText(QStringLiteral("n/a"));
+  if (controls_.labLineState != nullptr) {
+    controls_.labLineState->setText(QStringLiteral("n/a"));
   }
-  for (SettingBox *box : {txtIthreshold_, txtIdelay_, txtZthreshold_, txtZdelay_, txtBlindTime_}) {
+  for (SettingBox *box : {controls_.txtIthreshold, controls_.txtIdelay, controls_.txtZthreshold,
+                          controls_.txtZdelay, controls_.txtBlindTime}) {
     if (box != nullptr) {
       box->setText(SettingBox::NotReadText());
     }
   }
-  if (cmbAction_ != nullptr) {
+  if (controls_.cmbAction != nullptr) {
     for (const char *entry : {"No Action", "Mute Generator", "Stop Generator"}) {
-      cmbAction_->ListBoxCtrl()->Add(instrumentText(entry));
+      controls_.cmbAction->ListBoxCtrl()->Add(instrumentText(entry));
     }
   }
 }
@@ -86,14 +77,15 @@ void clsLineState::SetAction(std::int32_t DeviceID, std::int32_t ActionCode) {
 }
 
 void clsLineState::UpdateParameters(std::int32_t DeviceID) {
-  if (!SettingBox::AllShowValues({txtIthreshold_, txtIdelay_, txtZthreshold_, txtZdelay_, txtBlindTime_})) {
+  if (!SettingBox::AllShowValues({controls_.txtIthreshold, controls_.txtIdelay, controls_.txtZthreshold,
+                                  controls_.txtZdelay, controls_.txtBlindTime})) {
     return;
   }
-  const double currentThreshold = TextToDouble(boxText(txtIthreshold_));
-  const double resistanceThreshold = TextToDouble(boxText(txtZthreshold_));
-  const auto currentDelay = TextToLong(boxText(txtIdelay_));
-  const auto ringingCycles = TextToLong(boxText(txtZdelay_));
-  const auto blindTime = TextToLong(boxText(txtBlindTime_));
+  const double currentThreshold = TextToDouble(boxText(controls_.txtIthreshold));
+  const double resistanceThreshold = TextToDouble(boxText(controls_.txtZthreshold));
+  const auto currentDelay = TextToLong(boxText(controls_.txtIdelay));
+  const auto ringingCycles = TextToLong(boxText(controls_.txtZdelay));
+  const auto blindTime = TextToLong(boxText(controls_.txtBlindTime));
   session_.post([=](ApiSystem &api) {
     SetHookDetectSettings(api, DeviceID, currentThreshold, resistanceThreshold, currentDelay, ringingCycles,
                           blindTime);
@@ -101,22 +93,24 @@ void clsLineState::UpdateParameters(std::int32_t DeviceID) {
 }
 
 void clsLineState::CurrentRangeChange(std::int32_t DeviceID, bool IsLowCurrentRange) {
-  if (labIthresholdUnits_ != nullptr) {
-    labIthresholdUnits_->setText(IsLowCurrentRange ? QStringLiteral("M ohms") : QStringLiteral("k ohms"));
+  if (controls_.labIthresholdUnits != nullptr) {
+    controls_.labIthresholdUnits->setText(IsLowCurrentRange ? QStringLiteral("M ohms")
+                                                            : QStringLiteral("k ohms"));
   }
-  if (txtIthreshold_ == nullptr) {
+  if (controls_.txtIthreshold == nullptr) {
     return;
   }
-  const bool wasLow = !txtIthreshold_->isEnabled();
+  const bool wasLow = !controls_.txtIthreshold->isEnabled();
   if (IsLowCurrentRange) {
     if (!wasLow) {
-      normalRangeThreshold_ = txtIthreshold_->ShowsValue() ? txtIthreshold_->text() : QString();
+      normalRangeThreshold_ =
+          controls_.txtIthreshold->ShowsValue() ? controls_.txtIthreshold->text() : QString();
     }
-    txtIthreshold_->setText(instrumentText(displayNumberText(kLowRangeCurrentThreshold, "0.00")));
-    txtIthreshold_->setEnabled(false);
+    controls_.txtIthreshold->setText(instrumentText(displayNumberText(kLowRangeCurrentThreshold, "0.00")));
+    controls_.txtIthreshold->setEnabled(false);
     return;
   }
-  txtIthreshold_->setEnabled(true);
+  controls_.txtIthreshold->setEnabled(true);
   if (!wasLow) {
     return;
   }
@@ -125,7 +119,7 @@ void clsLineState::CurrentRangeChange(std::int32_t DeviceID, bool IsLowCurrentRa
   // the box.
   const QString kept = std::exchange(normalRangeThreshold_, QString());
   if (!kept.isEmpty()) {
-    txtIthreshold_->setText(kept);
+    controls_.txtIthreshold->setText(kept);
     UpdateParameters(DeviceID);
   }
 }
@@ -137,12 +131,13 @@ void clsLineState::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
 
 void clsLineState::ShowRefresh(const LineStateSnapshot &read) {
   if (read.hookRead) {
-    if (labLineState_ != nullptr) {
-      labLineState_->setText(read.offHook ? QStringLiteral("Off-Hook") : QStringLiteral("On-Hook"));
-      labLineState_->setColour_Foreground(read.offHook ? kvRGB(255, 255, 128) : kvRGB(192, 255, 192));
+    if (controls_.labLineState != nullptr) {
+      controls_.labLineState->setText(read.offHook ? QStringLiteral("Off-Hook") : QStringLiteral("On-Hook"));
+      controls_.labLineState->setColour_Foreground(read.offHook ? kvRGB(255, 255, 128)
+                                                                : kvRGB(192, 255, 192));
     }
-    if (imgLineState_ != nullptr && imglstLineState_ != nullptr) {
-      imgLineState_->setPicture(imglstLineState_->Picture(read.offHook ? 2 : 1));
+    if (controls_.imgLineState != nullptr && controls_.imglstLineState != nullptr) {
+      controls_.imgLineState->setPicture(controls_.imglstLineState->Picture(read.offHook ? 2 : 1));
     }
   }
   if (!read.settings) {
@@ -150,35 +145,36 @@ void clsLineState::ShowRefresh(const LineStateSnapshot &read) {
   }
   // An action list being edited keeps the user's choice.
   if (read.actionRead) {
-    selectActionCode(cmbAction_, offHookActionListCode(read.action));
+    selectActionCode(controls_.cmbAction, offHookActionListCode(read.action));
   }
   if (!read.detectRead) {
     return;
   }
-  if (txtIthreshold_ != nullptr && txtIthreshold_->isEnabled()) {
-    ShowUnlessEdited(txtIthreshold_, read.currentThreshold, "0.0");
+  if (controls_.txtIthreshold != nullptr && controls_.txtIthreshold->isEnabled()) {
+    ShowUnlessEdited(controls_.txtIthreshold, read.currentThreshold, "0.0");
   }
-  ShowUnlessEdited(txtIdelay_, read.currentDelay, "0");
-  ShowUnlessEdited(txtZthreshold_, read.resistanceThreshold, "0.0");
-  ShowUnlessEdited(txtZdelay_, read.ringingCycles, "0");
-  ShowUnlessEdited(txtBlindTime_, read.blindTime, "0");
+  ShowUnlessEdited(controls_.txtIdelay, read.currentDelay, "0");
+  ShowUnlessEdited(controls_.txtZthreshold, read.resistanceThreshold, "0.0");
+  ShowUnlessEdited(controls_.txtZdelay, read.ringingCycles, "0");
+  ShowUnlessEdited(controls_.txtBlindTime, read.blindTime, "0");
 }
 
 void clsLineState::File_Save(SettingsBlockOut &block) const {
-  block.ListPosition("OHaction", cmbAction_ != nullptr ? std::max(cmbAction_->ListIndex(), 0) : 0);
+  block.ListPosition("OHaction",
+                     controls_.cmbAction != nullptr ? std::max(controls_.cmbAction->ListIndex(), 0) : 0);
   // In the low range the box holds the instrument's 0.75; the file keeps the
   // user's threshold of the normal range.
-  if (txtIthreshold_ != nullptr && !txtIthreshold_->isEnabled()) {
+  if (controls_.txtIthreshold != nullptr && !controls_.txtIthreshold->isEnabled()) {
     if (!normalRangeThreshold_.isEmpty()) {
       block.Decimal("Ithreshold", instrumentBytes(normalRangeThreshold_));
     }
   } else {
-    decimal(block, "Ithreshold", txtIthreshold_);
+    decimal(block, "Ithreshold", controls_.txtIthreshold);
   }
-  decimal(block, "Idelay", txtIdelay_);
-  decimal(block, "Zthreshold", txtZthreshold_);
-  decimal(block, "Zdelay", txtZdelay_);
-  decimal(block, "BlindTime", txtBlindTime_);
+  decimal(block, "Idelay", controls_.txtIdelay);
+  decimal(block, "Zthreshold", controls_.txtZthreshold);
+  decimal(block, "Zdelay", controls_.txtZdelay);
+  decimal(block, "BlindTime", controls_.txtBlindTime);
 }
 
 void clsLineState::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
@@ -186,7 +182,7 @@ void clsLineState::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
     // Positions outside the list leave it as it is.
     const double code = std::nearbyint(*position - 1.0);
     if (code >= 0.0 && code <= 2.0) {
-      selectActionCode(cmbAction_, static_cast<std::int32_t>(code));
+      selectActionCode(controls_.cmbAction, static_cast<std::int32_t>(code));
     }
   }
   const auto load = [&block](SettingBox *box, const char *key, const char *pattern) {
@@ -196,20 +192,20 @@ void clsLineState::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
   };
   // While the low current range greys it, the current threshold box keeps
   // the value the instrument uses in that range.
-  if (txtIthreshold_ != nullptr && txtIthreshold_->isEnabled()) {
-    load(txtIthreshold_, "Ithreshold", "0.0");
+  if (controls_.txtIthreshold != nullptr && controls_.txtIthreshold->isEnabled()) {
+    load(controls_.txtIthreshold, "Ithreshold", "0.0");
   } else if (const auto value = block.number("Ithreshold")) {
     // The file's threshold is the one to give back when the range returns.
     normalRangeThreshold_ = instrumentText(displayNumberText(*value, "0.0"));
   }
-  load(txtIdelay_, "Idelay", "0");
-  load(txtZthreshold_, "Zthreshold", "0.0");
-  load(txtZdelay_, "Zdelay", "0");
-  load(txtBlindTime_, "BlindTime", "0");
+  load(controls_.txtIdelay, "Idelay", "0");
+  load(controls_.txtZthreshold, "Zthreshold", "0.0");
+  load(controls_.txtZdelay, "Zdelay", "0");
+  load(controls_.txtBlindTime, "BlindTime", "0");
 
   UpdateParameters(DeviceID);
-  if (cmbAction_ != nullptr) {
-    SetAction(DeviceID, cmbAction_->ListIndex() - 1);
+  if (controls_.cmbAction != nullptr) {
+    SetAction(DeviceID, controls_.cmbAction->ListIndex() - 1);
   }
 }
 

@@ -19,9 +19,19 @@ class clsLineState : public QObject {
 public:
   explicit clsLineState(InstrumentSession &session, QObject *parent = nullptr);
 
-  void Init(kvImage *imgLineState, ImageList *imglstLineStateIcons, kvLabel *labLineState, kvComboBox *cmbAction,
-            SettingBox *txtIthreshold, SettingBox *txtIdelay, SettingBox *txtZthreshold, SettingBox *txtZdelay,
-            SettingBox *txtBlindTime, kvLabel *labIthresholdUnits);
+  struct Controls {
+    kvImage *imgLineState = nullptr;
+    ImageList *imglstLineState = nullptr;
+    kvLabel *labLineState = nullptr;
+    kvComboBox *cmbAction = nullptr;
+    SettingBox *txtIthreshold = nullptr;
+    SettingBox *txtIdelay = nullptr;
+    SettingBox *txtZthreshold = nullptr;
+    SettingBox *txtZdelay = nullptr;
+    SettingBox *txtBlindTime = nullptr;
+    kvLabel *labIthresholdUnits = nullptr;
+  };
+  void Init(const Controls &controls);
   void SetAction(std::int32_t DeviceID, std::int32_t ActionCode);
   void UpdateParameters(std::int32_t DeviceID);
   // The low range greys the current-threshold box at the instrument's 0.75,
@@ -37,16 +47,7 @@ public:
 
 private:
   InstrumentSession &session_;
-  kvImage *imgLineState_ = nullptr;
-  ImageList *imglstLineState_ = nullptr;
-  kvLabel *labLineState_ = nullptr;
-  kvComboBox *cmbAction_ = nullptr;
-  SettingBox *txtIthreshold_ = nullptr;
-  SettingBox *txtIdelay_ = nullptr;
-  SettingBox *txtZthreshold_ = nullptr;
-  SettingBox *txtZdelay_ = nullptr;
-  SettingBox *txtBlindTime_ = nullptr;
-  kvLabel *labIthresholdUnits_ = nullptr;
+  Controls controls_;
   // The current threshold of the normal range while the low range greys the
   // box (empty when there is none to give back).
   QString normalRangeThreshold_;

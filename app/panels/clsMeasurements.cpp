@@ -15,10 +15,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kVoltage = 0;
-constexpr int kCurrent = 1;
-constexpr int kImpedance = 2;
-
 std::string boxText(const SettingBox *box) { return box ? instrumentBytes(box->text()) : std::string(); }
 
 void setLabel(kvLabel *label, const std::string &text) {
@@ -31,13 +27,13 @@ void setLabel(kvLabel *label, const std::string &text) {
 
 clsMeasurements::clsMeasurements(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
-void clsMeasurements::Init_LevelMeters(int Index, kvLevelMeter *ctrlLevelMeter_DC, kvLevelMeter *ctrlLevelMeter_AC) {
+void clsMeasurements::Init_LevelMeters(int Index, const LevelMeters &controls) {
   if (Index != kVoltage && Index != kCurrent) {
     return;
   }
   panels::clsLevelMeterPair &pair = pairs_[static_cast<std::size_t>(Index)];
   // The instrument keeps the dc minimum and maximum; the ac ones are ours.
-  pair.Init(ctrlLevelMeter_DC, ctrlLevelMeter_AC, false, true);
+  pair.Init(controls.ctrlLevelMeter_DC, controls.ctrlLevelMeter_AC, false, true);
   for (int slot = 0; slot < 2; ++slot) {
     const measure::MeterScale s = Index == kVoltage ? measure::voltageScale(slot) : measure::currentScale(slot, false);
     pair.SetScale(slot, s.minimum, s.maximum, s.majorDivision, s.units);
@@ -46,29 +42,21 @@ void clsMeasurements::Init_LevelMeters(int Index, kvLevelMeter *ctrlLevelMeter_D
   }
 }
 
-void clsMeasurements::Init_ImpedanceReadings(kvLabel *ctrlRes, kvLabel *ctrlImp, kvLabel *ctrlPha, kvLabel *ctrlRLC) {
-  labResistance_ = ctrlRes;
-  labImpedance_ = ctrlImp;
-  labPhase_ = ctrlPha;
-  labSeriesCircuit_ = ctrlRLC;
+void clsMeasurements::Init_ImpedanceReadings(const ImpedanceReadings &controls) {
+  impedance_ = controls;
   averageImpedance_ = false;
   megohms_ = false;
 }
 
-void clsMeasurements::Init_Parameters(SettingBox *txtMinIntTime, SettingBox *txtMinIntCycles,
-                                      SettingBox *txtAveragingLength, kvLabel *labIntTime,
-                                      kvCheckBox *chkLowCurrentRange) {
-  txtMinIntTime_ = txtMinIntTime;
-  txtMinIntCycles_ = txtMinIntCycles;
-  txtAveragingLength_ = txtAveragingLength;
-  labIntTime_ = labIntTime;
-  chkLowCurrentRange_ = chkLowCurrentRange;
-  for (SettingBox *box : {txtMinIntTime_, txtMinIntCycles_, txtAveragingLength_}) {
+void clsMeasurements::Init_Parameters(const Parameters &controls) {
+  parameters_ = controls;
+  for (SettingBox *box :
+       {parameters_.txtMinIntTime, parameters_.txtMinIntCycles, parameters_.txtAveragingLength}) {
     if (box != nullptr) {
       box->setText(SettingBox::NotReadText());
     }
   }
-  setLabel(labIntTime_, "n/a");
+  setLabel(parameters_.labIntTime, "n/a");
 }
 
 void clsMeasurements::ShowMinMax(int Index, bool IsMinMaxShown) {
@@ -90,6 +78,19 @@ void clsMeasurements::UseAverages(int Index, bool IsAverageUsed) {
     break;
   default:
     break;
+  }
+}
+
+bool clsMeasurements::AveragesUsed(int Index) const {
+  switch (Index) {
+  case kVoltage:
+    return averageVoltage_;
+  case kCurrent:
+    return averageCurrent_;
+  case kImpedance:
+    return averageImpedance_;
+  default:
+    return false;
   }
 }
 
@@ -124,12 +125,13 @@ void clsMeasurements::ResetMinMax(std::int32_t DeviceID, int Index) {
 }
 
 void clsMeasurements::UpdateParameters(std::int32_t DeviceID) {
-  if (!SettingBox::AllShowValues({txtMinIntTime_, txtMinIntCycles_, txtAveragingLength_})) {
+  if (!SettingBox::AllShowValues(
+          {parameters_.txtMinIntTime, parameters_.txtMinIntCycles, parameters_.txtAveragingLength})) {
     return;
   }
-  const double minIntegrationMs = TextToDouble(boxText(txtMinIntTime_));
-  const auto minCycles = TextToLong(boxText(txtMinIntCycles_));
-  const auto averagingLength = TextToLong(boxText(txtAveragingLength_));
+  const double minIntegrationMs = TextToDouble(boxText(parameters_.txtMinIntTime));
+  const auto minCycles = TextToLong(boxText(parameters_.txtMinIntCycles));
+  const auto averagingLength = TextToLong(boxText(parameters_.txtAveragingLength));
   session_.post([=](ApiSystem &api) {
     SetMeasurementSettings(api, DeviceID, minIntegrationMs, minCycles, averagingLength);
   });
@@ -201,7 +203,7 @@ void clsMeasurements::showImpedance(const MeasurementsSnapshot &read, bool IsInc
   shown.resistance = resistance;
   shown.resistanceFlags = read.resistanceFlags;
   if (const auto text = measure::valueReadingText(resistance, read.resistanceFlags, formats)) {
-    setLabel(labResistance_, *text);
+    setLabel(impedance_.labResistance, *text);
   }
 
   shown.complete &= read.impedanceRead;
@@ -211,9 +213,9 @@ void clsMeasurements::showImpedance(const MeasurementsSnapshot &read, bool IsInc
   shown.impedanceFlags = read.magnitudeFlags;
   if (const auto texts = measure::impedanceTexts(magnitude, phase, read.magnitudeFlags, read.phaseFlags,
                                                  IsSineWaveShape, GeneratorFreq, formats)) {
-    setLabel(labImpedance_, texts->magnitude);
-    setLabel(labPhase_, texts->phase);
-    setLabel(labSeriesCircuit_, texts->seriesCircuit);
+    setLabel(impedance_.labImpedance, texts->magnitude);
+    setLabel(impedance_.labPhase, texts->phase);
+    setLabel(impedance_.labSeriesCircuit, texts->seriesCircuit);
   }
 }
 
@@ -221,12 +223,12 @@ void clsMeasurements::showSettings(const MeasurementsSnapshot &read) {
   if (!read.settingsRead) {
     return;
   }
-  ShowUnlessEdited(txtMinIntTime_, read.minIntegrationMs, "0.0");
-  ShowUnlessEdited(txtMinIntCycles_, read.minCycles, "0");
-  ShowUnlessEdited(txtAveragingLength_, read.averagingLength, "0");
-  setLabel(labIntTime_, displayNumberText(read.integrationMsInUse, "0.0"));
-  if (chkLowCurrentRange_ != nullptr) {
-    chkLowCurrentRange_->setChecked(read.lowRange);
+  ShowUnlessEdited(parameters_.txtMinIntTime, read.minIntegrationMs, "0.0");
+  ShowUnlessEdited(parameters_.txtMinIntCycles, read.minCycles, "0");
+  ShowUnlessEdited(parameters_.txtAveragingLength, read.averagingLength, "0");
+  setLabel(parameters_.labIntTime, displayNumberText(read.integrationMsInUse, "0.0"));
+  if (parameters_.chkLowCurrentRange != nullptr) {
+    parameters_.chkLowCurrentRange->setChecked(read.lowRange);
   }
   if (read.rangeChanged) {
     // The read has reset the instrument's current min/max and set the range again.
@@ -239,14 +241,15 @@ void clsMeasurements::showSettings(const MeasurementsSnapshot &read) {
 
 void clsMeasurements::File_Save(SettingsBlockOut &block) const {
   // A box that never held a value leaves its key out of the file.
-  for (const auto &[key, box] :
-       {std::pair{"MinIntTime", txtMinIntTime_}, std::pair{"MinIntCycles", txtMinIntCycles_},
-        std::pair{"AveLength", txtAveragingLength_}}) {
+  for (const auto &[key, box] : {std::pair{"MinIntTime", parameters_.txtMinIntTime},
+                                 std::pair{"MinIntCycles", parameters_.txtMinIntCycles},
+                                 std::pair{"AveLength", parameters_.txtAveragingLength}}) {
     if (box != nullptr && box->ShowsValue()) {
       block.Decimal(key, boxText(box));
     }
   }
-  block.Flag("IsLowRange", chkLowCurrentRange_ != nullptr && chkLowCurrentRange_->Checked());
+  block.Flag("IsLowRange",
+             parameters_.chkLowCurrentRange != nullptr && parameters_.chkLowCurrentRange->Checked());
 }
 
 void clsMeasurements::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
@@ -255,15 +258,16 @@ void clsMeasurements::File_Load(std::int32_t DeviceID, const SettingsBlockIn &bl
       ShowUnlessEdited(box, *value, "0.0");
     }
   };
-  load(txtMinIntTime_, "MinIntTime");
-  load(txtMinIntCycles_, "MinIntCycles");
-  load(txtAveragingLength_, "AveLength");
-  if (const auto low = block.flag("IsLowRange"); low && chkLowCurrentRange_ != nullptr) {
-    chkLowCurrentRange_->setChecked(*low);
+  load(parameters_.txtMinIntTime, "MinIntTime");
+  load(parameters_.txtMinIntCycles, "MinIntCycles");
+  load(parameters_.txtAveragingLength, "AveLength");
+  if (const auto low = block.flag("IsLowRange"); low && parameters_.chkLowCurrentRange != nullptr) {
+    parameters_.chkLowCurrentRange->setChecked(*low);
   }
   UpdateParameters(DeviceID);
-  SetMeasurementRange(DeviceID, kCurrent,
-                      chkLowCurrentRange_ != nullptr && chkLowCurrentRange_->Checked() ? 1 : 0);
+  SetMeasurementRange(
+      DeviceID, kCurrent,
+      parameters_.chkLowCurrentRange != nullptr && parameters_.chkLowCurrentRange->Checked() ? 1 : 0);
 }
 
 } // namespace kv

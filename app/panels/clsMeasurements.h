@@ -24,10 +24,35 @@ class clsMeasurements : public QObject {
 public:
   explicit clsMeasurements(InstrumentSession &session, QObject *parent = nullptr);
 
-  void Init_LevelMeters(int Index, kvLevelMeter *ctrlLevelMeter_DC, kvLevelMeter *ctrlLevelMeter_AC);
-  void Init_ImpedanceReadings(kvLabel *ctrlRes, kvLabel *ctrlImp, kvLabel *ctrlPha, kvLabel *ctrlRLC);
-  void Init_Parameters(SettingBox *txtMinIntTime, SettingBox *txtMinIntCycles, SettingBox *txtAveragingLength,
-                       kvLabel *labIntTime, kvCheckBox *chkLowCurrentRange);
+  // The quantities an Index names.
+  static constexpr int kVoltage = 0;
+  static constexpr int kCurrent = 1;
+  static constexpr int kImpedance = 2;
+
+  struct LevelMeters {
+    kvLevelMeter *ctrlLevelMeter_DC = nullptr;
+    kvLevelMeter *ctrlLevelMeter_AC = nullptr;
+  };
+  // Index: the voltage (0) or current (1) meters.
+  void Init_LevelMeters(int Index, const LevelMeters &controls);
+
+  struct ImpedanceReadings {
+    kvLabel *labResistance = nullptr;
+    kvLabel *labImpedance = nullptr;
+    kvLabel *labPhase = nullptr;
+    kvLabel *labSeriesCircuit = nullptr;
+  };
+  void Init_ImpedanceReadings(const ImpedanceReadings &controls);
+
+  struct Parameters {
+    SettingBox *txtMinIntTime = nullptr;
+    SettingBox *txtMinIntCycles = nullptr;
+    SettingBox *txtAveragingLength = nullptr;
+    kvLabel *labIntTime = nullptr;
+    kvCheckBox *chkLowCurrentRange = nullptr;
+  };
+  void Init_Parameters(const Parameters &controls);
+
   void ShowMinMax(int Index, bool IsMinMaxShown);
   void UseAverages(int Index, bool IsAverageUsed);
   void SetMeasurementRange(std::int32_t DeviceID, int Index, int RangeSelection);
@@ -48,6 +73,8 @@ public:
   // the instrument last reported.
   const panels::clsLevelMeterPair &meterPair(int Index) const { return pairs_[static_cast<std::size_t>(Index)]; }
   bool IsLowCurrentRange() const { return lowRangeReported_; }
+  // For tests: whether voltage (0), current (1) or impedance (2) readings are averaged.
+  bool AveragesUsed(int Index) const;
 
 signals:
   void CurrentRangeChange(bool IsLowRange);
@@ -65,19 +92,12 @@ private:
   void showRange(bool lowRange);
 
   InstrumentSession &session_;
+  ImpedanceReadings impedance_;
+  Parameters parameters_;
   std::array<panels::clsLevelMeterPair, 2> pairs_;
   bool averageVoltage_ = false;
   bool averageCurrent_ = false;
   bool averageImpedance_ = false; // dc resistance and ac impedance
-  kvLabel *labResistance_ = nullptr;
-  kvLabel *labImpedance_ = nullptr;
-  kvLabel *labPhase_ = nullptr;
-  kvLabel *labSeriesCircuit_ = nullptr;
-  SettingBox *txtMinIntTime_ = nullptr;
-  SettingBox *txtMinIntCycles_ = nullptr;
-  SettingBox *txtAveragingLength_ = nullptr;
-  kvLabel *labIntTime_ = nullptr;
-  kvCheckBox *chkLowCurrentRange_ = nullptr;
   bool megohms_ = false;          // resistances shown in megohms (low current range)
   bool lowRangeReported_ = false; // the instrument's range at the last settings refresh
 };

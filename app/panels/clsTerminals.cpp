@@ -37,34 +37,27 @@ QString readingText(double dc, double ac, const QString &units) {
 
 clsTerminals::clsTerminals(InstrumentSession &session, QObject *parent) : QObject(parent), session_(session) {}
 
-void clsTerminals::Init(kvCheckBox *chkGround, kvCheckBox *chkOpenPlus, kvCheckBox *chkOpenNeg, kvCheckBox *chkShort,
-                        kvCheckBox *chkExternal, kvCheckBox *chkReverse, kvComboBox *cmbFeedRes,
-                        const std::array<ImageList *, 5> &imglstArray, PictureBox *picConfig, kvLabel *labVmeas,
-                        kvLabel *labImeas, kvCommandButton *butGenerator) {
-  chk_ = {chkGround, chkOpenPlus, chkOpenNeg, chkShort, chkExternal, chkReverse};
-  cmbFeedRes_ = cmbFeedRes;
-  imglst_ = imglstArray;
-  picConfig_ = picConfig;
-  labVmeas_ = labVmeas;
-  labImeas_ = labImeas;
-  butGenerator_ = butGenerator;
+void clsTerminals::Init(const Controls &controls) {
+  controls_ = controls;
+  chk_ = {controls.chkGround, controls.chkOpenPlus, controls.chkOpenNeg,
+          controls.chkShort,  controls.chkExternal, controls.chkReverse};
 
-  lists::clear(cmbFeedRes_);
+  lists::clear(controls_.cmbFeedRes);
 
   // The schematic, then the switch symbols; the painter draws both from the
   // state kept here whenever the picture needs it.
   schematicDrawn_ = true;
-  picConfig_->setPainter([this](QPainter &p, const QSize &) { Paint(p); });
+  controls_.picConfig->setPainter([this](QPainter &p, const QSize &) { Paint(p); });
   Place(chk_[kGround], 368, 252);
   Place(chk_[kOpenPlus], 496, 84);
   Place(chk_[kOpenNeg], 496, 180);
   Place(chk_[kShort], 604, 156);
   Place(chk_[kExternal], 128, 60);
   Place(chk_[kReverse], 400, 84);
-  Place(cmbFeedRes_, 144, 156);
-  Place(butGenerator_, 32, 156);
-  Place(labVmeas_, 308, 156);
-  Place(labImeas_, 208, 247);
+  Place(controls_.cmbFeedRes, 144, 156);
+  Place(controls_.butGenerator, 32, 156);
+  Place(controls_.labVmeas, 308, 156);
+  Place(controls_.labImeas, 208, 247);
   DrawSwitchSymbols();
   // Until the generator panel reports, the button offers to turn it on.
   UpdateGeneratorStatus(false);
@@ -74,8 +67,8 @@ void clsTerminals::Place(QWidget *control, double x, double y) const {
   if (control == nullptr) {
     return;
   }
-  if (control->parentWidget() != picConfig_) {
-    control->setParent(picConfig_);
+  if (control->parentWidget() != controls_.picConfig) {
+    control->setParent(controls_.picConfig);
   }
   control->move(static_cast<int>(std::lround(x - control->width() / 2.0)),
                 static_cast<int>(std::lround(y - control->height() / 2.0)));
@@ -84,7 +77,7 @@ void clsTerminals::Place(QWidget *control, double x, double y) const {
 }
 
 void clsTerminals::UpdateResistance(std::int32_t DeviceID) {
-  const std::int32_t selection = lists::code(cmbFeedRes_);
+  const std::int32_t selection = lists::code(controls_.cmbFeedRes);
   if (selection < 0) {
     return; // an empty or unselected list has nothing to send
   }
@@ -105,20 +98,21 @@ void clsTerminals::UpdateSwitch(std::int32_t DeviceID) {
 
 void clsTerminals::UpdateMeasurements(double VoltageDC, double VoltageAC, const QString &VoltageUnits,
                                       double CurrentDC, double CurrentAC, const QString &CurrentUnits) {
-  labVmeas_->setText(readingText(VoltageDC, VoltageAC, VoltageUnits));
-  labImeas_->setText(readingText(CurrentDC, CurrentAC, CurrentUnits));
+  controls_.labVmeas->setText(readingText(VoltageDC, VoltageAC, VoltageUnits));
+  controls_.labImeas->setText(readingText(CurrentDC, CurrentAC, CurrentUnits));
 }
 
 void clsTerminals::UpdateGeneratorStatus(bool IsRgOrSeqActive) {
-  butGenerator_->setPicture(imglst_[4]->Picture(IsRgOrSeqActive ? 3 : 2));
-  butGenerator_->setPictureWidth(16);
-  butGenerator_->setPictureHeight(16);
-  butGenerator_->setToolTip(IsRgOrSeqActive ? QStringLiteral("Click to turn off") : QStringLiteral("Click to turn on"));
-  butGenerator_->setAccessibleName(IsRgOrSeqActive ? QStringLiteral("Turn the generator off")
-                                                   : QStringLiteral("Turn the generator on"));
-  butGenerator_->setTag(IsRgOrSeqActive ? QStringLiteral("0") : QStringLiteral("1"));
+  controls_.butGenerator->setPicture(controls_.imglstArray[4]->Picture(IsRgOrSeqActive ? 3 : 2));
+  controls_.butGenerator->setPictureWidth(16);
+  controls_.butGenerator->setPictureHeight(16);
+  controls_.butGenerator->setToolTip(IsRgOrSeqActive ? QStringLiteral("Click to turn off")
+                                                     : QStringLiteral("Click to turn on"));
+  controls_.butGenerator->setAccessibleName(IsRgOrSeqActive ? QStringLiteral("Turn the generator off")
+                                                            : QStringLiteral("Turn the generator on"));
+  controls_.butGenerator->setTag(IsRgOrSeqActive ? QStringLiteral("0") : QStringLiteral("1"));
   generatorActive_ = IsRgOrSeqActive;
-  picConfig_->update();
+  controls_.picConfig->update();
 }
 
 void clsTerminals::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
@@ -126,7 +120,9 @@ void clsTerminals::Refresh(std::int32_t DeviceID, bool IsSettingsUpdate) {
   ShowRefresh(ReadTerminals(hold.api(), DeviceID, IsSettingsUpdate, NeedsFeedList()));
 }
 
-bool clsTerminals::NeedsFeedList() const { return lists::count(cmbFeedRes_) == 0; }
+bool clsTerminals::NeedsFeedList() const {
+  return lists::count(controls_.cmbFeedRes) == 0;
+}
 
 void clsTerminals::ShowRefresh(const TerminalsSnapshot &read) {
   if (!read.settings) {
@@ -135,11 +131,11 @@ void clsTerminals::ShowRefresh(const TerminalsSnapshot &read) {
   // The list is filled once; a failed read leaves it empty for the next turn.
   if (read.feedValuesRead && NeedsFeedList()) {
     for (const std::string &entry : FeedResistanceEntries(read.feedOhms)) {
-      cmbFeedRes_->ListBoxCtrl()->Add(instrumentText(entry));
+      controls_.cmbFeedRes->ListBoxCtrl()->Add(instrumentText(entry));
     }
   }
   if (read.selectionRead) {
-    lists::selectCode(cmbFeedRes_, read.selection);
+    lists::selectCode(controls_.cmbFeedRes, read.selection);
   }
   // The switches always follow the instrument.
   if (read.externalRead) {
@@ -164,7 +160,7 @@ void clsTerminals::File_Save(SettingsBlockOut &block) const {
   block.Flag("SwShort", chk_[kShort]->Checked());
   block.Flag("SwExternal", chk_[kExternal]->Checked());
   block.Flag("SwReverse", chk_[kReverse]->Checked());
-  block.ListPosition("FeedResNdx", lists::position(cmbFeedRes_));
+  block.ListPosition("FeedResNdx", lists::position(controls_.cmbFeedRes));
 }
 
 void clsTerminals::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block) {
@@ -176,7 +172,7 @@ void clsTerminals::File_Load(std::int32_t DeviceID, const SettingsBlockIn &block
     }
   }
   if (const auto p = block.number("FeedResNdx")) {
-    lists::loadPosition(cmbFeedRes_, *p);
+    lists::loadPosition(controls_.cmbFeedRes, *p);
   }
   UpdateGeneratorStatus(false);
   UpdateResistance(DeviceID);
@@ -188,14 +184,15 @@ void clsTerminals::DrawSwitchSymbols() {
     shownSwitches_[i] = chk_[i]->Checked();
   }
   symbolsDrawn_ = true;
-  picConfig_->update();
+  controls_.picConfig->update();
 }
 
 void clsTerminals::DrawImage(QPainter &p, int list, int number, double x, double y) const {
-  if (list < 0 || list >= static_cast<int>(imglst_.size()) || imglst_[static_cast<std::size_t>(list)] == nullptr) {
+  if (list < 0 || list >= static_cast<int>(controls_.imglstArray.size()) ||
+      controls_.imglstArray[static_cast<std::size_t>(list)] == nullptr) {
     return;
   }
-  const QImage image = imglst_[static_cast<std::size_t>(list)]->Picture(number);
+  const QImage image = controls_.imglstArray[static_cast<std::size_t>(list)]->Picture(number);
   if (image.isNull()) {
     return;
   }
@@ -210,7 +207,7 @@ void clsTerminals::Paint(QPainter &p) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.fillRect(QRectF(QPointF(0, 0), QSizeF(picConfig_->size())), Qt::white);
+  p.fillRect(QRectF(QPointF(0, 0), QSizeF(controls_.picConfig->size())), Qt::white);
 
   p.setPen(linePen(kBlack));
   line(p, 320, 300, 640, 300);
@@ -242,8 +239,8 @@ void clsTerminals::Paint(QPainter &p) const {
   DrawImage(p, 2, 6, 128, 204);
 
   p.setPen(kBlack);
-  p.setFont(picConfig_->font());
-  const QFontMetricsF fm(picConfig_->font());
+  p.setFont(controls_.picConfig->font());
+  const QFontMetricsF fm(controls_.picConfig->font());
   p.drawText(QRectF(104, 218.4, fm.horizontalAdvance("200 ohms") + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop,
              "200 ohms");
   p.drawText(QRectF(188, 150.24, fm.horizontalAdvance("(total)") + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop,

@@ -23,13 +23,25 @@ class clsTerminals : public QObject {
 public:
   explicit clsTerminals(InstrumentSession &session, QObject *parent = nullptr);
 
-  // imglstArray: imglstConfig(0) to (3), then imglst1616. The check boxes, the
-  // list, the labels and the button are placed on picConfig (they become its
-  // children) at their points of the schematic, at the size they have now.
-  void Init(kvCheckBox *chkGround, kvCheckBox *chkOpenPlus, kvCheckBox *chkOpenNeg, kvCheckBox *chkShort,
-            kvCheckBox *chkExternal, kvCheckBox *chkReverse, kvComboBox *cmbFeedRes,
-            const std::array<ImageList *, 5> &imglstArray, PictureBox *picConfig, kvLabel *labVmeas,
-            kvLabel *labImeas, kvCommandButton *butGenerator);
+  struct Controls {
+    kvCheckBox *chkGround = nullptr;
+    kvCheckBox *chkOpenPlus = nullptr;
+    kvCheckBox *chkOpenNeg = nullptr;
+    kvCheckBox *chkShort = nullptr;
+    kvCheckBox *chkExternal = nullptr;
+    kvCheckBox *chkReverse = nullptr;
+    kvComboBox *cmbFeedRes = nullptr;
+    // imglstConfig(0) to (3), then imglst1616.
+    std::array<ImageList *, 5> imglstArray{};
+    PictureBox *picConfig = nullptr;
+    kvLabel *labVmeas = nullptr;
+    kvLabel *labImeas = nullptr;
+    kvCommandButton *butGenerator = nullptr;
+  };
+  // The check boxes, the list, the labels and the button are placed on
+  // picConfig (they become its children) at their points of the schematic, at
+  // the size they have now.
+  void Init(const Controls &controls);
   // Sends the selected feed resistor (position - 1); nothing when none is selected.
   void UpdateResistance(std::int32_t DeviceID);
   // Sends the external switch, the four line switches and the ground switch,
@@ -65,13 +77,9 @@ private:
   void Place(QWidget *control, double x, double y) const;
 
   InstrumentSession &session_;
+  Controls controls_;
+  // The switch boxes of controls_, by Switch.
   std::array<kvCheckBox *, kSwitchCount> chk_{};
-  kvComboBox *cmbFeedRes_ = nullptr;
-  std::array<ImageList *, 5> imglst_{};
-  PictureBox *picConfig_ = nullptr;
-  kvLabel *labVmeas_ = nullptr;
-  kvLabel *labImeas_ = nullptr;
-  kvCommandButton *butGenerator_ = nullptr;
 
   // What the schematic shows: it is drawn from these on every repaint.
   bool schematicDrawn_ = false;

@@ -1,6 +1,7 @@
 #include "app/shell/CadenceListBinding.h"
 
 #include "app/cadence/ui/frmCadenceEditor.h"
+#include "app/panels/PanelLists.h"
 #include "app/panels/clsGenerator.h"
 #include "app/utility/ui/qtTextEncoding.h"
 #include "controls/controls1/kvCommandButton.h"
@@ -32,9 +33,8 @@ CadenceListBinding::CadenceListBinding(Controls controls, clsGenerator &generato
 void CadenceListBinding::setEditor(frmCadenceEditor *editor) { editor_ = editor; }
 
 void CadenceListBinding::showSelection(int entry) {
-  ++showingSelection_;
-  controls_.list->setListIndex(entry);
-  --showingSelection_;
+  // The library's own selection: its change is already handled.
+  panellists::showListEntry(controls_.list, entry);
 }
 
 void CadenceListBinding::ListCleared() {

@@ -49,10 +49,6 @@ public:
   void setLibrary(const CadenceLibrary *library) { library_ = library; }
   void setEditor(frmCadenceEditor *editor);
 
-  // True while the binding itself changes the list's selection: the list's
-  // change event is then only the library's own change being shown.
-  bool isShowingSelection() const { return showingSelection_ > 0; }
-
   void ListCleared() override;
   void ListEntryInserted(int entry, const CadenceListEntry &item) override;
   void ListEntryRemoved(int entry) override;
@@ -72,7 +68,6 @@ private:
   std::function<std::int32_t()> deviceId_;
   const CadenceLibrary *library_ = nullptr;
   QPointer<frmCadenceEditor> editor_;
-  int showingSelection_ = 0;
 };
 
 } // namespace kv

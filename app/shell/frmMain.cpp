@@ -96,24 +96,76 @@ void frmMain::PlaceCadenceEditorFirstTime() {
 }
 
 void frmMain::BindPanels() {
-  measurements_->Init_LevelMeters(0, lmMeasure[0], lmMeasure[1]);
-  measurements_->Init_LevelMeters(1, lmMeasure[2], lmMeasure[3]);
-  measurements_->Init_ImpedanceReadings(labImpReading[0], labImpReading[1], labImpReading[2], labImpReading[3]);
-  measurements_->Init_Parameters(txtSetting[5], txtSetting[6], txtSetting[7], labState[2], chkMeters[4]);
-  lineState_->Init(imgLineState, &imglstLineState, labState[0], cmbSettings[0], txtSetting[8], txtSetting[9],
-                   txtSetting[10], txtSetting[11], txtSetting[12], labUnits[2]);
-  generator_->Init(labState[1], txtSetting[0], txtSetting[2], txtSetting[1], txtSetting[4], txtSetting[3],
-                   cmbSettings[1], cmbSettings[2], cmbSettings[3], cmbSettings[4], butRG[0], butRG[1],
-                   picWaveShape);
-  digitalIO_->Init(cmbSettings[5], cmbSettings[6], cmbSettings[7], cmbSettings[8], cmbSettings[9], labState[3],
-                   cmbSettings[10], cmbSettings[11], labState[4]);
-  digitalIO_->Init_BNC(cmbSettings[12], txtSetting[13], labBNCinfo[0], cmbSettings[13], txtSetting[14],
-                       labBNCinfo[1]);
-  terminals_->Init(chkConfig[0], chkConfig[1], chkConfig[2], chkConfig[3], chkConfig[4], chkConfig[5],
-                   cmbConfig[0], {&imglstConfig[0], &imglstConfig[1], &imglstConfig[2], &imglstConfig[3], &imglst1616},
-                   picConfig, labState[5], labState[6], butRG[4]);
-  capture_->Init(butCapture[0], cmbCaptures[0], cmbCaptures[1], txtSetting[15], cmbCaptures[3], labCapStatus[0],
-                 cmbCaptures[2], txtSetting[16]);
+  measurements_->Init_LevelMeters(0, {.ctrlLevelMeter_DC = lmMeasure[0], .ctrlLevelMeter_AC = lmMeasure[1]});
+  measurements_->Init_LevelMeters(1, {.ctrlLevelMeter_DC = lmMeasure[2], .ctrlLevelMeter_AC = lmMeasure[3]});
+  measurements_->Init_ImpedanceReadings({.labResistance = labImpReading[0],
+                                         .labImpedance = labImpReading[1],
+                                         .labPhase = labImpReading[2],
+                                         .labSeriesCircuit = labImpReading[3]});
+  measurements_->Init_Parameters({.txtMinIntTime = txtSetting[5],
+                                  .txtMinIntCycles = txtSetting[6],
+                                  .txtAveragingLength = txtSetting[7],
+                                  .labIntTime = labState[2],
+                                  .chkLowCurrentRange = chkMeters[4]});
+  lineState_->Init({.imgLineState = imgLineState,
+                    .imglstLineState = &imglstLineState,
+                    .labLineState = labState[0],
+                    .cmbAction = cmbSettings[0],
+                    .txtIthreshold = txtSetting[8],
+                    .txtIdelay = txtSetting[9],
+                    .txtZthreshold = txtSetting[10],
+                    .txtZdelay = txtSetting[11],
+                    .txtBlindTime = txtSetting[12],
+                    .labIthresholdUnits = labUnits[2]});
+  generator_->Init({.labOperatingState = labState[1],
+                    .txtFrequency = txtSetting[0],
+                    .txtDcOffset = txtSetting[2],
+                    .txtAcLevel = txtSetting[1],
+                    .txtStartPhase = txtSetting[4],
+                    .txtEndPhase = txtSetting[3],
+                    .cmbLevelMode = cmbSettings[1],
+                    .cmbWaveShape = cmbSettings[2],
+                    .cmbTurnOffMode = cmbSettings[3],
+                    .cmbCadance = cmbSettings[4],
+                    .butStart = butRG[0],
+                    .butStop = butRG[1],
+                    .picWaveShape = picWaveShape});
+  digitalIO_->Init({.cmbOutA = cmbSettings[5],
+                    .cmbOutB = cmbSettings[6],
+                    .cmbOutC = cmbSettings[7],
+                    .cmbInAstart = cmbSettings[8],
+                    .cmbInAstop = cmbSettings[9],
+                    .labInA = labState[3],
+                    .cmbInBstart = cmbSettings[10],
+                    .cmbInBstop = cmbSettings[11],
+                    .labInB = labState[4]});
+  digitalIO_->Init_BNC({.cmbBncOut = cmbSettings[12],
+                        .txtBncOutGain = txtSetting[13],
+                        .labBncOutInfo = labBNCinfo[0],
+                        .cmbBncIn = cmbSettings[13],
+                        .txtBncInGain = txtSetting[14],
+                        .labBncInInfo = labBNCinfo[1]});
+  terminals_->Init(
+      {.chkGround = chkConfig[0],
+       .chkOpenPlus = chkConfig[1],
+       .chkOpenNeg = chkConfig[2],
+       .chkShort = chkConfig[3],
+       .chkExternal = chkConfig[4],
+       .chkReverse = chkConfig[5],
+       .cmbFeedRes = cmbConfig[0],
+       .imglstArray = {&imglstConfig[0], &imglstConfig[1], &imglstConfig[2], &imglstConfig[3], &imglst1616},
+       .picConfig = picConfig,
+       .labVmeas = labState[5],
+       .labImeas = labState[6],
+       .butGenerator = butRG[4]});
+  capture_->Init({.butRunStop = butCapture[0],
+                  .cmbMode = cmbCaptures[0],
+                  .cmbSpan = cmbCaptures[1],
+                  .txtPosition = txtSetting[15],
+                  .cmbTriggers = cmbCaptures[3],
+                  .labState = labCapStatus[0],
+                  .cmbPolarity = cmbCaptures[2],
+                  .txtLevel = txtSetting[16]});
   InitCaptureGraph();
 
   // Panel events the window passes on.

@@ -3,7 +3,8 @@
 // panels, the 200 ms refresh loop and the connection page. Its sources are
 // split by concern: frmMain.cpp (loading, binding, shutdown),
 // frmMain_Pages*.cpp (the pages and their layout), frmMain_Editing.cpp (the
-// editing protocol and routing), frmMain_Refresh.cpp (the refresh loop),
+// editing protocol), frmMain_Routing.cpp (which panel action each control
+// runs, and the meter check boxes), frmMain_Refresh.cpp (the refresh loop),
 // frmMain_Connection.cpp (connection management), frmMain_Menus.cpp (menus
 // and the hidden service access).
 #pragma once
@@ -249,16 +250,30 @@ private:
   void LayoutPages();
   void MakeImageLists();
 
-  // editing protocol and routing (frmMain_Editing.cpp)
+  // editing protocol (frmMain_Editing.cpp)
   void ConnectEditing();
   void MarkBoxEdited(int index);
   void CommitBox(int index);
-  void RouteBox(int index);
-  void RouteCombo(kvComboBox *box, int newIndex);
-  void chkMeters_Click(int index);
   bool FilterBoxKey(int index, QKeyEvent *event);
   bool FilterTabStripEvent(QEvent *event);
   void OnTypedEnter();
+
+  // routing (frmMain_Routing.cpp): which panel action each control runs.
+  // listIndex: the list's new selection (lists only).
+  using ControlAction = std::function<void(int listIndex)>;
+  struct ControlRoute {
+    QObject *control;
+    ControlAction action; // none for a control with no action of its own
+  };
+  std::vector<ControlRoute> ControlRoutes();
+  // Connects the buttons' and check boxes' clicks to their routes.
+  void ConnectRoutes();
+  void Route(const QObject *control, int listIndex);
+  void chkMeters_Click(int index);
+  void ApplyMeterBox(int index);
+  // Restoring the defaults clears the meter boxes that stand for instrument defaults.
+  void ClearMeterBoxesForDefaults();
+  std::vector<ControlRoute> routes_;
 
   // menus (frmMain_Menus.cpp)
   void BuildMenus();

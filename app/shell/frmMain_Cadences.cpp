@@ -49,11 +49,6 @@ void frmMain::CreateDefaultCadences() {
 
 void frmMain::UpdateCadenceButtons(int selectedEntry) {
   EnsureCadenceList();
-  // The list reports the selections the library makes itself as well; those
-  // are already handled.
-  if (cadenceList_->binding.isShowingSelection()) {
-    return;
-  }
   cadenceList_->library.ListIndexChanged(selectedEntry);
 }
 

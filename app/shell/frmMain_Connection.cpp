@@ -2,7 +2,7 @@
 // device information panel and the splash window's information labels.
 #include "app/shell/frmMain.h"
 
-#include "app/panels/clsMeasurements.h"
+#include "app/panels/PanelLists.h"
 #include "app/registers/ProductIdentifier.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/PortDescriptions.h"
@@ -24,7 +24,7 @@ int frmMain::FillPortList() {
   kvListBox *list = cmbConnection->ListBoxCtrl();
   list->Clear();
   if (names.empty()) {
-    cmbConnection->setListIndex(0);
+    panellists::showListEntry(cmbConnection, 0);
     cmbConnection->setText("(none available)");
     cmbConnection->setToolTip(QString());
     cmbConnection->setEnabled(false);
@@ -36,7 +36,7 @@ int frmMain::FillPortList() {
     item->setToolTipText(PortDescription(world_, ports, name));
   }
   cmbConnection->setEnabled(true);
-  cmbConnection->setListIndex(1);
+  panellists::showListEntry(cmbConnection, 1);
   cmbConnection->setToolTip(PortDescription(world_, ports, names.front()));
   return static_cast<int>(names.size());
 }
@@ -162,16 +162,6 @@ void frmMain::UpdateSplashInfo() {
   splash_->InfoCaption(3, described ? latin(deviceInfo_.SerialNumber + "\n" + deviceInfo_.FirmwareVersion + "\n" +
                                             deviceInfo_.HardwareVersion)
                                     : QString());
-}
-
-void frmMain::ApplyMeterOptions() {
-  measurements_->ResetMinMax(deviceId_, 0);
-  measurements_->UseAverages(0, chkMeters[1]->Checked());
-  measurements_->ShowMinMax(0, chkMeters[0]->Checked());
-  measurements_->ResetMinMax(deviceId_, 1);
-  measurements_->UseAverages(1, chkMeters[3]->Checked());
-  measurements_->ShowMinMax(1, chkMeters[2]->Checked());
-  measurements_->SetMeasurementRange(deviceId_, 1, chkMeters[4]->Checked() ? 1 : 0);
 }
 
 void frmMain::ShowSplash(bool modal) {

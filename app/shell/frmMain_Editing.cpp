@@ -1,15 +1,9 @@
-// The editing protocol of the main window's controls and the routing of each
-// commit to its panel: boxes commit on Enter or when the user leaves a box
-// marked "F" for another control, lists on every change of selection, buttons
-// and check boxes on click.
+// The editing protocol of the main window's controls: boxes commit on Enter
+// or when the user leaves a box marked "F" for another control, lists on every
+// change of selection, buttons and check boxes on click. Where each goes is
+// in frmMain_Routing.cpp.
 #include "app/shell/frmMain.h"
 
-#include "app/panels/clsCapture.h"
-#include "app/panels/clsDigitalIO.h"
-#include "app/panels/clsGenerator.h"
-#include "app/panels/clsLineState.h"
-#include "app/panels/clsMeasurements.h"
-#include "app/panels/clsTerminals.h"
 #include "app/utility/SettingBoxTyping.h"
 #include "controls/controls2/kvTabStrip.h"
 
@@ -68,7 +62,10 @@ void frmMain::ConnectEditing() {
         box->ShowDropDown();
       }
     });
-    connect(box, &kvComboBox::ListIndexChanged, this, [this, box](int newIndex, int) { RouteCombo(box, newIndex); });
+    connect(box, &kvComboBox::ListIndexChanged, this, [this, box](int newIndex, int) {
+      Route(box, newIndex);
+      box->setTag(QString());
+    });
   };
   for (kvComboBox *box : cmbSettings) {
     wireCombo(box);
@@ -78,26 +75,7 @@ void frmMain::ConnectEditing() {
     wireCombo(box);
   }
 
-  for (int i = 0; i < static_cast<int>(chkMeters.size()); ++i) {
-    connect(chkMeters[static_cast<std::size_t>(i)], &kvCheckBox::Click, this, [this, i] { chkMeters_Click(i); });
-  }
-  for (kvCheckBox *box : chkConfig) {
-    connect(box, &kvCheckBox::Click, this, [this] { terminals_->UpdateSwitch(deviceId_); });
-  }
-  for (int i = 0; i < 2; ++i) {
-    connect(butMeters[static_cast<std::size_t>(i)], &kvCommandButton::Click, this,
-            [this, i] { measurements_->ResetMinMax(deviceId_, i); });
-  }
-  connect(butCapture[0], &kvCommandButton::Click, this,
-          [this] { capture_->RunStop(deviceId_, !butCapture[0]->Tag().isEmpty()); });
-  connect(butRG[0], &kvCommandButton::Click, this, [this] { generator_->SetState(deviceId_, true); });
-  connect(butRG[1], &kvCommandButton::Click, this, [this] { generator_->SetState(deviceId_, false); });
-  connect(butRG[2], &kvCommandButton::Click, this, [this] { NewCadence(); });
-  connect(butRG[3], &kvCommandButton::Click, this, [this] { EditSelectedCadence(); });
-  connect(butRG[5], &kvCommandButton::Click, this, [this] { DeleteSelectedCadence(); });
-  // The terminal page's generator button: on when its tag holds a non-zero number.
-  connect(butRG[4], &kvCommandButton::Click, this,
-          [this] { generator_->SetState(deviceId_, butRG[4]->Tag().toInt() != 0); });
+  ConnectRoutes();
 
   connect(butConnection, &kvCommandButton::Click, this, &frmMain::butConnection_Click);
   connect(cmbConnection, &kvComboBox::Click, cmbConnection, [this] {
@@ -122,105 +100,9 @@ void frmMain::MarkBoxEdited(int index) {
 
 void frmMain::CommitBox(int index) {
   SettingBox *box = txtSetting[static_cast<std::size_t>(index)];
-  RouteBox(index);
+  Route(box, 0);
   box->setTag(QString());
   setBoxBackground(box, Qt::white);
-}
-
-void frmMain::RouteBox(int index) {
-  if (index <= 2) {
-    generator_->UpdateFreqAndLevel(deviceId_);
-  } else if (index <= 4) {
-    generator_->UpdateStartEndPhase(deviceId_);
-  } else if (index <= 7) {
-    measurements_->UpdateParameters(deviceId_);
-  } else if (index <= 12) {
-    lineState_->UpdateParameters(deviceId_);
-  } else if (index <= 14) {
-    digitalIO_->UpdateBncGains(deviceId_);
-  } else {
-    capture_->UpdateParameters_Trigger(deviceId_);
-  }
-}
-
-void frmMain::RouteCombo(kvComboBox *box, int newIndex) {
-  const auto settingsIndex = [this, box]() -> int {
-    for (int i = 0; i < static_cast<int>(cmbSettings.size()); ++i) {
-      if (cmbSettings[static_cast<std::size_t>(i)] == box) {
-        return i;
-      }
-    }
-    return -1;
-  };
-  if (box == cmbConfig[0]) {
-    terminals_->UpdateResistance(deviceId_);
-  } else if (box == cmbCaptures[0] || box == cmbCaptures[1]) {
-    capture_->UpdateParameters(deviceId_);
-  } else if (box == cmbCaptures[2] || box == cmbCaptures[3]) {
-    capture_->UpdateParameters_Trigger(deviceId_);
-  } else {
-    switch (settingsIndex()) {
-    case 0:
-      lineState_->SetAction(deviceId_, newIndex - 1);
-      break;
-    case 2:
-      generator_->UpdateWaveshape(deviceId_);
-      break;
-    case 3:
-      generator_->UpdateStartEndPhase(deviceId_);
-      break;
-    case 4:
-      UpdateCadenceButtons(newIndex);
-      break;
-    case 5:
-    case 6:
-    case 7:
-      digitalIO_->UpdateDigitalOutputs(deviceId_);
-      break;
-    case 8:
-    case 9:
-      digitalIO_->UpdateDigitalInputs(deviceId_, true);
-      break;
-    case 10:
-    case 11:
-      digitalIO_->UpdateDigitalInputs(deviceId_, false);
-      break;
-    case 12:
-    case 13:
-      digitalIO_->UpdateBncMode(deviceId_);
-      break;
-    default: // the level mode list has no action of its own
-      break;
-    }
-  }
-  box->setTag(QString());
-}
-
-void frmMain::chkMeters_Click(int index) {
-  const bool v = chkMeters[static_cast<std::size_t>(index)]->Checked();
-  switch (index) {
-  case 0:
-    measurements_->ShowMinMax(0, v);
-    break;
-  case 1:
-    measurements_->UseAverages(0, v);
-    break;
-  case 2:
-    measurements_->ShowMinMax(1, v);
-    break;
-  case 3:
-    measurements_->UseAverages(1, v);
-    break;
-  case 4:
-    measurements_->SetMeasurementRange(deviceId_, 1, v ? 1 : 0);
-    measurements_->ResetMinMax(deviceId_, 1);
-    break;
-  case 5:
-    measurements_->UseAverages(2, v);
-    break;
-  default:
-    break;
-  }
 }
 
 bool frmMain::FilterBoxKey(int index, QKeyEvent *event) {

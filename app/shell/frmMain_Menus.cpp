@@ -1,13 +1,14 @@
 // Start-up, the menus and the hidden service access.
 #include "app/shell/frmMain.h"
 
-#include "app/panels/clsMeasurements.h"
+#include "app/panels/PanelLists.h"
 #include "app/registers/modApiRingGenerator.h"
 #include "app/shell/AppWorld.h"
 #include "app/shell/SettingsFileMenu.h"
 #include "app/shell/cls_KvHelp.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmSysTechSupport.h"
+#include "app/utility/ui/qtControlNames.h"
 #include "app/utility/ui/qtTextEncoding.h"
 #include "controls/controls2/kvListBox.h"
 
@@ -38,7 +39,7 @@ void frmMain::Startup(const std::string &IniFilePath) {
     ConnectToPort(instrumentBytes(cmbConnection->Text()));
   } else {
     if (const int saved = cmbConnection->ListBoxCtrl()->FindItem(instrumentText(savedPort)); saved > 0) {
-      cmbConnection->setListIndex(saved);
+      panellists::showListEntry(cmbConnection, saved);
       ConnectToPort(savedPort);
     }
   }
@@ -81,7 +82,7 @@ void frmMain::BuildMenus() {
   const char *pages[] = {"&General", "&Terminal Configuration", "&Settings", "&Input / Output", "&Capture"};
   for (int i = 0; i < 5; ++i) {
     QAction *action = view->addAction(pages[i]);
-    action->setObjectName(QString("mnuView_%1").arg(i));
+    action->setObjectName(indexedName("mnuView", i));
     action->setShortcut(QKeySequence(Qt::Key_F5 + i));
     connect(action, &QAction::triggered, this, [this, i] { ShowPage(i + 1); });
     mnuView[static_cast<std::size_t>(i)] = action;
@@ -92,7 +93,7 @@ void frmMain::BuildMenus() {
   help->setObjectName("mnuHelp");
   for (int i = 0; i < 3; ++i) {
     QAction *doc = help->addAction(QString());
-    doc->setObjectName(QString("mnuHelpDocument_%1").arg(i));
+    doc->setObjectName(indexedName("mnuHelpDocument", i));
     doc->setVisible(false);
     doc->setEnabled(false);
     connect(doc, &QAction::triggered, this, [this, doc] { ShowHelpMenuEntry(appInfo_.HelpCatalogue, doc); });
@@ -114,10 +115,7 @@ void frmMain::BuildMenus() {
 void frmMain::RestoreDefaultSettings() {
   UserOperation operation(*this);
   ResetDevice(operation.api(), deviceId_, kResetToDefaults);
-  for (int i = 0; i <= 4; ++i) {
-    chkMeters[static_cast<std::size_t>(i)]->setChecked(false);
-    chkMeters_Click(i);
-  }
+  ClearMeterBoxesForDefaults();
 }
 
 void frmMain::ShowAbout() { ShowSplash(true); }

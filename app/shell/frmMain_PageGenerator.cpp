@@ -14,7 +14,7 @@ using namespace pagekit;
 
 kvCommandButton *frmMain::MakeButton(int index, QWidget *parent, const QString &text, const QString &hint) {
   auto *button = new kvCommandButton(parent);
-  name(button, QString("butRG_%1").arg(index), text, QString("butRG(%1)").arg(index));
+  nameControl(button, indexedName("butRG", index), text);
   button->setText(text);
   button->setToolTip(hint);
   button->setMinimumSize(button->fontMetrics().horizontalAdvance(text) + 24, button->fontMetrics().height() + 12);
@@ -49,7 +49,7 @@ QWidget *frmMain::BuildGeneratorFrame(QWidget *page) {
   };
   int row = 2;
   for (const Row &r : rows) {
-    lay->addWidget(makeLabel(frame, QString("labSetting_%1").arg(r.box), r.label), row, 0);
+    lay->addWidget(makeLabel(frame, indexedName("labSetting", r.box), r.label), row, 0);
     MakeSettingBox(r.box, frame, r.label, r.hint);
     lay->addWidget(htSetting[static_cast<std::size_t>(r.box)], row, 1);
     if (r.box == 1) {
@@ -65,7 +65,7 @@ QWidget *frmMain::BuildGeneratorFrame(QWidget *page) {
   lay->addWidget(cmbSettings[2], row, 1, 1, 2);
   ++row;
   picWaveShape = new PictureBox(frame);
-  name(picWaveShape, "picWaveShape", "Wave shape picture", "picWaveShape");
+  nameControl(picWaveShape, "picWaveShape", "Wave shape picture");
   picWaveShape->setMinimumHint(QSize(160, 56));
   lay->addWidget(picWaveShape, row, 0, 1, 3);
   ++row;
@@ -80,7 +80,7 @@ QWidget *frmMain::BuildGeneratorFrame(QWidget *page) {
       {3, "Ending Phase (deg)", "Phase angle (0 to 359) to stop the generator at (depending on the turn off mode)."},
   };
   for (const Row &r : phases) {
-    lay->addWidget(makeLabel(frame, QString("labSetting_%1").arg(r.box), r.label), row, 0);
+    lay->addWidget(makeLabel(frame, indexedName("labSetting", r.box), r.label), row, 0);
     MakeSettingBox(r.box, frame, r.label, r.hint);
     lay->addWidget(htSetting[static_cast<std::size_t>(r.box)], row, 1);
     ++row;

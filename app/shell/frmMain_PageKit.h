@@ -12,20 +12,12 @@
 
 namespace kv::pagekit {
 
-// Object name for tests, accessible name for what a user reads, accessible
-// description for the documented name and index.
-inline void name(QWidget *w, const QString &objectName, const QString &accessibleName,
-                 const QString &accessibleDescription) {
-  w->setObjectName(objectName);
-  w->setAccessibleName(accessibleName);
-  w->setAccessibleDescription(accessibleDescription);
-}
-
-using kv::documentedName;
+using kv::indexedName;
+using kv::nameControl;
 
 inline kvFrame *makeFrame(QWidget *parent, const QString &objectName, const QString &caption) {
   auto *frame = new kvFrame(parent);
-  name(frame, objectName, caption, documentedName(objectName));
+  nameControl(frame, objectName, caption);
   frame->setText(caption);
   return frame;
 }
@@ -39,10 +31,11 @@ inline void frameMargins(QGridLayout *layout) {
 
 inline kvLabel *makeLabel(QWidget *parent, const QString &objectName, const QString &text) {
   auto *label = new kvLabel(parent);
-  label->setObjectName(objectName);
+  // Named before its text is set: a text equal to the control's name follows a renaming.
+  nameControl(label, objectName, text);
   label->setText(text);
+  // Its text set the name without the mnemonic marks; the name is the text as shown.
   label->setAccessibleName(text);
-  label->setAccessibleDescription(documentedName(objectName));
   label->setMinimumHeight(label->fontMetrics().height() + 6);
   label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
   return label;
@@ -50,7 +43,7 @@ inline kvLabel *makeLabel(QWidget *parent, const QString &objectName, const QStr
 
 inline kvCheckBox *makeCheck(QWidget *parent, const QString &array, int index, const QString &text) {
   auto *box = new kvCheckBox(parent);
-  name(box, QString("%1_%2").arg(array).arg(index), text, QString("%1(%2)").arg(array).arg(index));
+  nameControl(box, indexedName(array, index), text);
   box->setText(text);
   box->setMinimumHeight(box->fontMetrics().height() + 8);
   box->setMinimumWidth(box->fontMetrics().horizontalAdvance(text) + 30);

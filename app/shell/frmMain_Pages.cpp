@@ -22,7 +22,7 @@ using namespace pagekit;
 
 void frmMain::BuildPages() {
   tabMain = new kvTabStrip(this);
-  name(tabMain, "tabMain", "Pages", "tabMain");
+  nameControl(tabMain, "tabMain", "Pages");
   tabMain->setMultiRow(true);
   tabMain->setPictureWidth(16);
   tabMain->setPictureHeight(16);
@@ -39,9 +39,7 @@ void frmMain::BuildPages() {
   for (int i = 0; i < kPageCount; ++i) {
     QWidget *page = (this->*builders[static_cast<std::size_t>(i)])();
     page->setParent(tabMain);
-    page->setObjectName(QString("picTab_%1").arg(i));
-    page->setAccessibleDescription(QString("picTab(%1)").arg(i));
-    page->setAccessibleName(tabMain->TabItem(i + 1)->Text());
+    nameControl(page, indexedName("picTab", i), tabMain->TabItem(i + 1)->Text());
     page->setAutoFillBackground(true);
     picTab[static_cast<std::size_t>(i)] = page;
   }
@@ -89,9 +87,9 @@ void frmMain::resizeEvent(QResizeEvent *event) {
 
 SettingBox *frmMain::MakeSettingBox(int index, QWidget *parent, const QString &label, const QString &hint) {
   auto *hot = new kvHotTrack(parent);
-  name(hot, QString("htSetting_%1").arg(index), label, QString("htSetting(%1)").arg(index));
+  nameControl(hot, indexedName("htSetting", index), label);
   auto *box = new SettingBox(hot);
-  name(box, QString("txtSetting_%1").arg(index), label, QString("txtSetting(%1)").arg(index));
+  nameControl(box, indexedName("txtSetting", index), label);
   box->setToolTip(hint);
   box->setFrame(false);
   box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -110,7 +108,7 @@ SettingBox *frmMain::MakeSettingBox(int index, QWidget *parent, const QString &l
 kvComboBox *frmMain::MakeCombo(const QString &array, int index, QWidget *parent, const QString &label,
                                const QString &hint) {
   auto *box = new kvComboBox(parent);
-  name(box, QString("%1_%2").arg(array).arg(index), label, QString("%1(%2)").arg(array).arg(index));
+  nameControl(box, indexedName(array, index), label);
   box->setToolTip(hint);
   box->setMinimumHeight(box->fontMetrics().height() + 10);
   box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("At either 180 or 360 deg.")) + 30);
@@ -151,14 +149,14 @@ QWidget *frmMain::BuildMeterFrame(QWidget *page, int which, const QString &capti
     auto *meter = new kvLevelMeter(frame);
     const QString what = (which == 0 ? QString("Line voltage") : QString("Loop current")) +
                          (k == 0 ? QString(" (dc)") : QString(" (rms)"));
-    name(meter, QString("lmMeasure_%1").arg(index), what, QString("lmMeasure(%1)").arg(index));
+    nameControl(meter, indexedName("lmMeasure", index), what);
     meter->setMinimumSize(150, 180);
     meter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     lmMeasure[static_cast<std::size_t>(index)] = meter;
     lay->addWidget(meter, 0, k);
   }
   auto *reset = new kvCommandButton(frame);
-  name(reset, QString("butMeters_%1").arg(which), "Reset Min/Max", QString("butMeters(%1)").arg(which));
+  nameControl(reset, indexedName("butMeters", which), "Reset Min/Max");
   reset->setText("Reset Min/Max");
   reset->setMinimumSize(110, reset->fontMetrics().height() + 12);
   reset->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -185,8 +183,8 @@ QWidget *frmMain::BuildImpedanceFrame(QWidget *page) {
   frameMargins(impLay);
   const char *impCaptions[] = {"DC Resistance:", "AC Impedance |Z|:", "Phase:", "R / L / C:"};
   for (int i = 0; i < 4; ++i) {
-    auto *caption = makeLabel(imp, QString("labImpCaption_%1").arg(i), impCaptions[i]);
-    auto *value = makeLabel(imp, QString("labImpReading_%1").arg(i), "n/a");
+    auto *caption = makeLabel(imp, indexedName("labImpCaption", i), impCaptions[i]);
+    auto *value = makeLabel(imp, indexedName("labImpReading", i), "n/a");
     value->setAccessibleName(QString::fromLatin1(impCaptions[i]).chopped(1));
     value->setAccessibleDescription(QString("labImpReading(%1)").arg(i));
     value->setMinimumWidth(120);
@@ -208,7 +206,7 @@ QWidget *frmMain::BuildLineStateFrame(QWidget *page) {
   auto *stateLay = new QGridLayout(state);
   frameMargins(stateLay);
   imgLineState = new kvImage(state);
-  name(imgLineState, "imgLineState", "Line state picture", "imgLineState");
+  nameControl(imgLineState, "imgLineState", "Line state picture");
   imgLineState->setFixedSize(kLineStatePictureSize, kLineStatePictureSize);
   // The pictures carry twice the pixels of their size: drawn into the box,
   // they stay sharp on a screen scaled to 200 %.

@@ -71,7 +71,7 @@ QWidget *frmMain::BuildTerminalPage() {
   // list, the generator button and the readings sit on it (clsTerminals
   // places them), so they are children of the picture and of no layout.
   picConfig = new PictureBox(frame);
-  name(picConfig, "picConfig", "Terminal schematic", "picConfig");
+  nameControl(picConfig, "picConfig", "Terminal schematic");
   picConfig->setMinimumHint(QSize(664, 344));
   lay->addWidget(picConfig, 0, 0, Qt::AlignLeft | Qt::AlignTop);
   lay->setColumnStretch(1, 1);
@@ -103,7 +103,7 @@ QWidget *frmMain::BuildTerminalPage() {
 
   const QString readingSample = QStringLiteral("-000.0 dc");
   const auto reading = [&](int index, const QString &what) {
-    kvLabel *lab = makeLabel(picConfig, QString("labState_%1").arg(index), "");
+    kvLabel *lab = makeLabel(picConfig, indexedName("labState", index), "");
     lab->setAccessibleName(what);
     lab->setWordWrap(true);
     lab->setTextHAlign(ekv_Center);
@@ -142,7 +142,7 @@ QWidget *frmMain::BuildSettingsPage() {
   int row = 0;
   for (const Row &r : measRows) {
     MakeSettingBox(r.box, meas, r.label, r.hint);
-    addBoxRow(mlay, row++, makeLabel(meas, QString("labSetting_%1").arg(r.box), r.label),
+    addBoxRow(mlay, row++, makeLabel(meas, indexedName("labSetting", r.box), r.label),
               htSetting[static_cast<std::size_t>(r.box)]);
   }
   labState[2] = makeLabel(meas, "labState_2", "n/a");
@@ -167,14 +167,14 @@ QWidget *frmMain::BuildSettingsPage() {
     MakeSettingBox(r.box, hook, r.label, r.hint);
     kvLabel *unit = nullptr;
     if (i < 3) {
-      unit = makeLabel(hook, QString("labUnits_%1").arg(i), units[i]);
+      unit = makeLabel(hook, indexedName("labUnits", i), units[i]);
       unit->setAccessibleDescription(QString("labUnits(%1)").arg(i));
       unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance("k Ohms") + 10);
       labUnits[static_cast<std::size_t>(i)] = unit;
     } else if (units[i][0] != 0) {
       unit = makeLabel(hook, QString("labUnitsBlind"), units[i]);
     }
-    addBoxRow(hlay, row++, makeLabel(hook, QString("labSetting_%1").arg(r.box), r.label),
+    addBoxRow(hlay, row++, makeLabel(hook, indexedName("labSetting", r.box), r.label),
               htSetting[static_cast<std::size_t>(r.box)], unit);
   }
   hlay->setRowStretch(row, 1);
@@ -203,7 +203,7 @@ QWidget *frmMain::BuildInputOutputPage() {
   for (int i = 0; i < 3; ++i) {
     cmbSettings[static_cast<std::size_t>(5 + i)] =
         MakeCombo("cmbSettings", 5 + i, dig, outs[i], QString("Function of digital %1.").arg(outs[i]).toLower());
-    dlay->addWidget(makeLabel(dig, QString("labOut_%1").arg(i), QString(outs[i]) + ":"), i, 0);
+    dlay->addWidget(makeLabel(dig, indexedName("labOut", i), QString(outs[i]) + ":"), i, 0);
     dlay->addWidget(cmbSettings[static_cast<std::size_t>(5 + i)], i, 1);
   }
   dlay->addWidget(makeLabel(dig, "labStartEdge", "Start on edge"), 0, 3);
@@ -219,11 +219,11 @@ QWidget *frmMain::BuildInputOutputPage() {
     for (int k = 0; k < 2; ++k) {
       cmbSettings[static_cast<std::size_t>(start + k)]->setMinimumWidth(110);
     }
-    kvLabel *pin = makeLabel(dig, QString("labState_%1").arg(3 + i), "n/a");
+    kvLabel *pin = makeLabel(dig, indexedName("labState", 3 + i), "n/a");
     pin->setAccessibleName(QString(ins[i]) + " pin state");
     pin->setMinimumWidth(60);
     labState[static_cast<std::size_t>(3 + i)] = pin;
-    dlay->addWidget(makeLabel(dig, QString("labIn_%1").arg(i), QString(ins[i]) + ":"), i + 1, 2);
+    dlay->addWidget(makeLabel(dig, indexedName("labIn", i), QString(ins[i]) + ":"), i + 1, 2);
     dlay->addWidget(cmbSettings[static_cast<std::size_t>(start)], i + 1, 3);
     dlay->addWidget(cmbSettings[static_cast<std::size_t>(start + 1)], i + 1, 4);
     dlay->addWidget(pin, i + 1, 5);
@@ -236,16 +236,16 @@ QWidget *frmMain::BuildInputOutputPage() {
   // One port: its caption with the analog limit, then mode, gain and the
   // description of the mode. `what` names the controls for screen readers.
   const auto bncRow = [&](int row, int list, int box, int info, const QString &caption, const QString &what) {
-    blay->addWidget(makeLabel(bnc, QString("labBnc_%1").arg(info), caption), row, 0, 1, 4);
+    blay->addWidget(makeLabel(bnc, indexedName("labBnc", info), caption), row, 0, 1, 4);
     kvComboBox *mode = MakeCombo("cmbSettings", list, bnc, what + " mode", what + " mode");
     mode->setMinimumWidth(mode->fontMetrics().horizontalAdvance("Ringing Generator Output (AC + DC)") + 40);
     cmbSettings[static_cast<std::size_t>(list)] = mode;
-    blay->addWidget(makeLabel(bnc, QString("labBncMode_%1").arg(info), "Mode:"), row + 1, 0);
+    blay->addWidget(makeLabel(bnc, indexedName("labBncMode", info), "Mode:"), row + 1, 0);
     blay->addWidget(mode, row + 1, 1);
     MakeSettingBox(box, bnc, what + " gain", "Negative values of gain can be used to invert the output or input.");
-    blay->addWidget(makeLabel(bnc, QString("labBncGain_%1").arg(info), "Gain:"), row + 1, 2);
+    blay->addWidget(makeLabel(bnc, indexedName("labBncGain", info), "Gain:"), row + 1, 2);
     blay->addWidget(htSetting[static_cast<std::size_t>(box)], row + 1, 3);
-    kvLabel *description = makeLabel(bnc, QString("labBNCinfo_%1").arg(info), "");
+    kvLabel *description = makeLabel(bnc, indexedName("labBNCinfo", info), "");
     description->setAccessibleName(what + " description");
     description->setWordWrap(true);
     description->setMinimumHeight(description->fontMetrics().lineSpacing() * 2 + 8);
@@ -286,7 +286,7 @@ QWidget *frmMain::BuildCapturePage() {
     return label;
   };
   butCapture[0] = new kvCommandButton(controls);
-  name(butCapture[0], "butCapture_0", "Start capture", "butCapture(0)");
+  nameControl(butCapture[0], indexedName("butCapture", 0), "Start capture");
   butCapture[0]->setText("Start");
   butCapture[0]->setMinimumSize(80, butCapture[0]->fontMetrics().height() + 12);
   butCapture[0]->setFocusPolicy(Qt::StrongFocus);
@@ -325,11 +325,11 @@ QWidget *frmMain::BuildCapturePage() {
   graph->setSpacing(0);
   picCapture = CreateCapturePicture(page);
   scrCapture[0] = new kvScrollBar(page);
-  name(scrCapture[0], "scrCapture_0", "Capture vertical scroll", "scrCapture(0)");
+  nameControl(scrCapture[0], indexedName("scrCapture", 0), "Capture vertical scroll");
   scrCapture[0]->setVertical(true);
   scrCapture[0]->setFixedWidth(18);
   scrCapture[1] = new kvScrollBar(page);
-  name(scrCapture[1], "scrCapture_1", "Capture horizontal scroll", "scrCapture(1)");
+  nameControl(scrCapture[1], indexedName("scrCapture", 1), "Capture horizontal scroll");
   scrCapture[1]->setVertical(false);
   scrCapture[1]->setFixedHeight(18);
   graph->addWidget(picCapture, 0, 0);
@@ -349,7 +349,7 @@ QWidget *frmMain::BuildConnectionPage() {
   auto *clay = new QGridLayout(conn);
   frameMargins(clay);
   cmbConnection = new kvComboBox(conn);
-  name(cmbConnection, "cmbConnection", "Serial port", "cmbConnection");
+  nameControl(cmbConnection, "cmbConnection", "Serial port");
   cmbConnection->setMinimumSize(cmbConnection->fontMetrics().horizontalAdvance("(none available)") + 50,
                                 cmbConnection->fontMetrics().height() + 10);
   cmbConnection->setFocusPolicy(Qt::StrongFocus);
@@ -358,7 +358,7 @@ QWidget *frmMain::BuildConnectionPage() {
   labConnectionStatus->setWordWrap(true);
   labConnectionStatus->setMinimumSize(200, labConnectionStatus->fontMetrics().lineSpacing() * 6 + 10);
   butConnection = new kvCommandButton(conn);
-  name(butConnection, "butConnection", "Connect", "butConnection");
+  nameControl(butConnection, "butConnection", "Connect");
   butConnection->setText("Connect");
   butConnection->setMinimumSize(110, butConnection->fontMetrics().height() + 14);
   butConnection->setFocusPolicy(Qt::StrongFocus);
@@ -379,7 +379,7 @@ QWidget *frmMain::BuildConnectionPage() {
   auto *ilay = new QGridLayout(info);
   frameMargins(ilay);
   picDeviceInfo = new PictureBox(info);
-  name(picDeviceInfo, "picDeviceInfo", "Device information", "picDeviceInfo");
+  nameControl(picDeviceInfo, "picDeviceInfo", "Device information");
   picDeviceInfo->setMinimumHint(QSize(380, picDeviceInfo->fontMetrics().height() * 14));
   picDeviceInfo->setPainter([this](QPainter &p, const QSize &size) { PaintDeviceInfo(p, size); });
   ilay->addWidget(picDeviceInfo, 0, 0);
@@ -388,7 +388,7 @@ QWidget *frmMain::BuildConnectionPage() {
   auto *elay = new QGridLayout(errs);
   frameMargins(elay);
   rtbErrors = new QTextEdit(errs);
-  name(rtbErrors, "rtbErrors", "Errors", "rtbErrors");
+  nameControl(rtbErrors, "rtbErrors", "Errors");
   rtbErrors->setReadOnly(true);
   rtbErrors->setMinimumHeight(120);
   elay->addWidget(rtbErrors, 0, 0);

@@ -103,7 +103,7 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   for (int i = 0; i < 4; ++i) {
     labInfo_[static_cast<std::size_t>(i)] = faceLabel(this);
     auto *lab = labInfo_[static_cast<std::size_t>(i)];
-    describeControl(lab, QString("labInfo_%1").arg(i));
+    describeControl(lab, indexedName("labInfo", i));
     // Captions keep one line each, so their column is as wide as the
     // widest; values may wrap in the room left beside them.
     lab->setWordWrap(i >= 2);

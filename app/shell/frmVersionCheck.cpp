@@ -189,7 +189,7 @@ void addProductLine(const ReportPage &out, const ReportLine &line, int productIn
   row->setSpacing(8);
   row->addWidget(iconLabel(out, line.icon), 0, Qt::AlignVCenter);
   QLabel *text = plainLabel(fileText(line.text), out.page);
-  describeControl(text, QStringLiteral("labProduct_%1").arg(productIndex));
+  describeControl(text, indexedName("labProduct", productIndex));
   setBold(text);
   row->addWidget(text, 1);
   out.lines->addLayout(row);
@@ -503,7 +503,7 @@ QLabel *frmVersionCheck::linkLabel(const ReportLine &line, QWidget *page) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setToolTip(QStringLiteral("Not a web link: it is shown but not opened."));
   }
-  describeControl(label, QStringLiteral("lnkReport_%1").arg(index));
+  describeControl(label, indexedName("lnkReport", index));
   return label;
 }
 

@@ -14,6 +14,10 @@ QString documentedName(const QString &objectName) {
                  : objectName;
 }
 
+QString indexedName(const QString &array, int index) {
+  return array + QLatin1Char('_') + QString::number(index);
+}
+
 void nameControl(QWidget *control, const QString &objectName, const QString &accessibleName) {
   control->setObjectName(objectName);
   control->setAccessibleName(accessibleName);

@@ -15,6 +15,10 @@ namespace kv {
 // stands as it is.
 QString documentedName(const QString &objectName);
 
+// The object name of member `index` of the control array `array`:
+// "labSetting_3" for labSetting(3).
+QString indexedName(const QString &array, int index);
+
 // Sets the object name, the accessible name and the documented description.
 void nameControl(QWidget *control, const QString &objectName, const QString &accessibleName);
 // The same for a control whose own text is what a user reads (a label, a
