@@ -5,6 +5,7 @@
 #include "shell/RecordingShell.h"
 #include "sim/Simulator.h"
 #include "support/ScriptedFileDialog.h"
+#include "support/SimTranscript.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,34 +81,7 @@ public:
   }
 
   // The commands the instrument received, without frame IDs ("#3(1)").
-  std::vector<std::string> received() {
-    std::vector<std::string> out;
-    std::ifstream in(transcript);
-    std::string line;
-    while (std::getline(in, line)) {
-      const auto at = line.find(" RX ");
-      if (at == std::string::npos) {
-        continue;
-      }
-      std::string frame = line.substr(at + 4);
-      std::size_t start = 0;
-      for (;;) {
-        const auto colon = frame.find(':', start);
-        std::string command = frame.substr(start, colon - start);
-        if (command.size() >= 4 && command.compare(command.size() - 4, 4, "<0D>") == 0) {
-          command.resize(command.size() - 4);
-        }
-        if (!command.empty() && command[0] != '@') {
-          out.push_back(command);
-        }
-        if (colon == std::string::npos) {
-          break;
-        }
-        start = colon + 1;
-      }
-    }
-    return out;
-  }
+  std::vector<std::string> received() const { return kvtest::transcriptCommands(transcript); }
 
   std::string transcript =
       (std::filesystem::temp_directory_path() / ("kv-firmware-" + std::to_string(::getpid()) + ".transcript"))
