@@ -4,7 +4,7 @@
 // fault cases.
 #pragma once
 
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/protocol/FrameDecoder.h"
 #include "controls/controls2/kvComboBox.h"

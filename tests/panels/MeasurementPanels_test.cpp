@@ -4,7 +4,7 @@
 // current range changes scales, units and the off-hook settings, the series
 // circuit comes out right in both ranges, off-hook actions act on the
 // generator, and boxes being edited keep their text.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/panels/clsLineState.h"
 #include "app/panels/clsMeasurements.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "panels/InstrumentProxy.h"
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 namespace kvtest {
 

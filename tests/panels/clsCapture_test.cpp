@@ -1,7 +1,7 @@
 // The capture controls on the simulated instrument: Single and Normal
 // captures through their state texts, the fixed capture settings, the span
 // and trigger lists, and the "*CAPTURE" block.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/panels/clsCapture.h"
 #include "app/registers/CaptureDisplay.h"

@@ -1,7 +1,7 @@
 // The Input / Output page on the simulated instrument: the digital outputs
 // and inputs, the pin states, the BNC modes and gains, and the "*DIO" block.
 #include "panels/ProxiedWindow.h"
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/panels/clsDigitalIO.h"
 #include "app/registers/DigitalIoDisplay.h"

@@ -2,7 +2,7 @@
 // in chunks, Start and Stop, the sequencer ringing on the instrument's clock,
 // the state display and its hint, the level mode, the editing rule of the
 // boxes, the number forms, and the settings-file block.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScopedLocale.h"
 
 #include "app/cadence/CadenceLibrary.h"

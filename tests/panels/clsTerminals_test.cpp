@@ -2,7 +2,7 @@
 // boxes and their packed bits, the feed-resistance list, the generator button
 // and the readings, the schematic, and the "*TERMINALS" block.
 #include "panels/ProxiedWindow.h"
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/panels/clsGenerator.h"
 #include "app/panels/clsMeasurements.h"

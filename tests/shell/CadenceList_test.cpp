@@ -1,7 +1,7 @@
 // The cadence list of the main window with its editor: "New...", "Edit...",
 // delete with its question, the editor's accept and close, the editor's
 // placement, and what reaches the simulated instrument.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/cadence/CadenceLibrary.h"
 #include "app/cadence/ui/frmCadenceEditor.h"

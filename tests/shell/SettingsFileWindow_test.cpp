@@ -1,7 +1,7 @@
 // Settings files through the connected main window and its real panels: what
 // a load sends to the simulated instrument, in which order, what the
 // instrument holds afterwards, and the same set-up saved back.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScopedLocale.h"
 #include "support/SettingsFileText.h"
 

@@ -2,7 +2,7 @@
 // file names as the file system writes them, in the helpers and where a user
 // reads them: the window's caption, the settings-file messages and the box
 // that shows the instrument's own message.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/utility/ui/qtTextEncoding.h"
 

@@ -2,7 +2,7 @@
 // one: every named control says what it is (accessible name) and which
 // documented control it is (accessible description), read through the
 // accessibility interface as the tools read it.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/cadence/ui/frmCadenceEditor.h"
 #include "app/shell/frmSplash.h"

@@ -1,6 +1,6 @@
 // The update window's "Update Firmware..." run against the main window's own
 // connection, dialog and message box.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/utility/FileDialogControl.h"
 

@@ -1,5 +1,5 @@
 // The Connection page explains serial devices the user may not open, and only then.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "controls/controls2/kvComboBox.h"
 

@@ -3,7 +3,7 @@
 // each box, an entry picked in each list, a click on each button, one after
 // another on a window that has read the instrument's settings. A route moved
 // to another action, or lost, changes what goes on the wire.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/panels/clsMeasurements.h"
 #include "controls/controls2/kvListBox.h"

@@ -1,7 +1,7 @@
 // The main window on simulated instruments: start-up connection rules, the
 // Connection page, the refresh loop's status display and Errors box, the
 // editing protocol and the menus.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/registers/modApiRingGenerator.h"
 #include "app/shell/ProgramVersion.h"

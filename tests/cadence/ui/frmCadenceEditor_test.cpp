@@ -1,7 +1,7 @@
 // The cadence editor window on its own: loading and comparing scripts, Apply
 // and its error report with the error line, the help list, the titles, the
 // layout, and what the script box offers (colouring, margin mark, undo).
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/cadence/clsCadence.h"
 #include "app/cadence/ui/frmCadenceEditor.h"

@@ -4,7 +4,7 @@
 // lost link pauses both and leaves one gap; a file that cannot be written
 // stops the recording with a message and keeps what was written; the menu
 // entry, the controls and what the chart draws.
-#include "shell/MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/graphs/ui/qtGraphSurface.h"
 #include "app/registers/modApiRingGenerator.h"
