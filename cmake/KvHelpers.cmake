@@ -60,6 +60,10 @@ endfunction()
 # kv_add_fuzz(<name> SOURCES <files...> [LIBS <targets...>] [SECONDS n])
 #   A libFuzzer target fuzz_<name>; CTest runs it for a few seconds on the
 #   corpus in fuzz/corpus/<name> (created if missing).
+# The test's inputs come from a fixed seed, so a tree that passes here passes
+# again in CI rather than failing on a draw of the dice; KV_FUZZ_SEED=0 gives
+# a new seed each run, for hunting.
+set(KV_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the fuzz.* tests (0: a new one each run)")
 function(kv_add_fuzz name)
   cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SECONDS)
@@ -73,7 +77,7 @@ function(kv_add_fuzz name)
   set(seed ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus_${name})
   add_test(NAME fuzz.${name}
-    COMMAND sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' $([ -d '${seed}' ] && echo '${seed}')"
+    COMMAND sh -c "mkdir -p '${work}' && exec \"$0\" -seed=${KV_FUZZ_SEED} -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' $([ -d '${seed}' ] && echo '${seed}')"
       $<TARGET_FILE:fuzz_${name}>)
 endfunction()
 

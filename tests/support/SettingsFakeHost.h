@@ -171,7 +171,12 @@ public:
         break;
       case KeyForm::ListPosition:
         if (const auto v = in.number(k.Key)) {
-          kv::SelectListCode(&lists.at(k.Key), static_cast<std::int32_t>(std::nearbyint(*v - 1)));
+          // As the panels do: a position no list can have leaves the list alone
+          // (and is never cast out of range).
+          const double code = std::nearbyint(*v - 1);
+          if (code >= -2147483648.0 && code <= 2147483647.0) {
+            kv::SelectListCode(&lists.at(k.Key), static_cast<std::int32_t>(code));
+          }
         }
         break;
       case KeyForm::Flag:
