@@ -164,15 +164,15 @@ void frmMain::chkMeters_Click(int index) {
 
 void frmMain::ApplyMeterOptions() {
   // A newly connected instrument: the voltage, then the current meters start
-  // a fresh minimum and maximum and take their boxes as they stand.
-  for (const int meter : {clsMeasurements::kVoltage, clsMeasurements::kCurrent}) {
-    measurements_->ResetMinMax(deviceId_, meter);
-    for (int i = 0; i < static_cast<int>(kMeterBoxes.size()); ++i) {
-      if (kMeterBoxes[static_cast<std::size_t>(i)].meter == meter) {
-        ApplyMeterBox(i);
-      }
-    }
-  }
+  // a fresh minimum and maximum and take their boxes as they stand (each
+  // meter's averaging before its markers), the current range last.
+  measurements_->ResetMinMax(deviceId_, clsMeasurements::kVoltage);
+  ApplyMeterBox(1);
+  ApplyMeterBox(0);
+  measurements_->ResetMinMax(deviceId_, clsMeasurements::kCurrent);
+  ApplyMeterBox(3);
+  ApplyMeterBox(2);
+  ApplyMeterBox(4);
 }
 
 void frmMain::ClearMeterBoxesForDefaults() {
