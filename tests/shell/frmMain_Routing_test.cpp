@@ -46,14 +46,6 @@ void commitBox(kv::SettingBox *box, const char *text) {
   QTest::keyClick(box, Qt::Key_Return);
 }
 
-std::string joined(const Commands &commands) {
-  std::string text;
-  for (const std::string &c : commands) {
-    text += "\"" + c + "\", ";
-  }
-  return text;
-}
-
 TEST(frmMainRouting, EachBoxCommitsToItsPanelsAction) {
   struct Case {
     int box;
@@ -83,7 +75,7 @@ TEST(frmMainRouting, EachBoxCommitsToItsPanelsAction) {
   ReadWindow r;
   for (const Case &c : cases) {
     const Commands sent = sentBy(r, [&] { commitBox(r.w->txtSetting[static_cast<std::size_t>(c.box)], c.text); });
-    EXPECT_EQ(sent, c.sent) << "txtSetting(" << c.box << "): " << joined(sent);
+    EXPECT_EQ(sent, c.sent) << "txtSetting(" << c.box << ")";
   }
 }
 
@@ -130,7 +122,7 @@ TEST(frmMainRouting, EachListSendsItsPanelsActionWhenAnEntryIsPicked) {
     ASSERT_NE(list->ListIndex(), c.entry) << c.list << ": the pick must change the selection";
     ASSERT_GE(list->ListBoxCtrl()->ItemCount(), c.entry) << c.list;
     const Commands sent = sentBy(r, [&] { list->setListIndex(c.entry); });
-    EXPECT_EQ(sent, c.sent) << c.list << ": " << joined(sent);
+    EXPECT_EQ(sent, c.sent) << c.list;
   }
 }
 
@@ -172,7 +164,7 @@ TEST(frmMainRouting, EachButtonAndCheckBoxSendsItsPanelsAction) {
     QWidget *control = c.widget(*r.w);
     ASSERT_TRUE(control->isEnabled()) << c.control;
     const Commands sent = sentBy(r, [&] { QTest::mouseClick(control, Qt::LeftButton); });
-    EXPECT_EQ(sent, c.sent) << c.control << ": " << joined(sent);
+    EXPECT_EQ(sent, c.sent) << c.control;
   }
 }
 
@@ -202,7 +194,7 @@ TEST(frmMainRouting, EachOtherMeterBoxSetsItsOneMeterOption) {
   for (const Case &c : cases) {
     ASSERT_EQ(options(*r.w), Options{}) << "chkMeters(" << c.box << ")";
     const Commands sent = sentBy(r, [&] { QTest::mouseClick(r.w->chkMeters[c.box], Qt::LeftButton); });
-    EXPECT_EQ(sent, Commands{}) << "chkMeters(" << c.box << "): " << joined(sent);
+    EXPECT_EQ(sent, Commands{}) << "chkMeters(" << c.box << ")";
     EXPECT_EQ(options(*r.w), c.set) << "chkMeters(" << c.box << ")";
     QTest::mouseClick(r.w->chkMeters[c.box], Qt::LeftButton);
     EXPECT_EQ(options(*r.w), Options{}) << "chkMeters(" << c.box << ") cleared";
@@ -240,7 +232,7 @@ TEST(frmMainRouting, ConnectingSendsTheMeterOptionsInTheirOrder) {
     QTest::mouseClick(w.butConnection, Qt::LeftButton);
     ASSERT_TRUE(w.deviceInfo().Connected);
     const Commands sent = f.newCommands(1);
-    EXPECT_EQ(sent, c.sent) << joined(sent);
+    EXPECT_EQ(sent, c.sent);
   }
 }
 
