@@ -3,8 +3,7 @@
 # own includes and fails each kind of include outside them.
 #   check_catches.sh CHECK-SCRIPT WORK-DIR
 set -euo pipefail
-check=$1 tree=$2
-fail() { echo "check_catches: $*" >&2; exit 1; }
+check=$1 tree=$2 name=check_catches
 fresh() {
   rm -rf "$tree"
   mkdir -p "$tree/app/transport/posix" "$tree/app/transport/win32" "$tree/cli/win32" "$tree/controls/common"
@@ -13,16 +12,7 @@ fresh() {
   printf '#include <io.h>\n' >"$tree/cli/win32/Console.cpp"
   printf '#include <string>\n#include "app/transport/posix/Port.h"\n' >"$tree/app/transport/Common.cpp"
 }
-fresh
-bash "$check" "$tree" >/dev/null || fail "a tree that keeps the rule was refused"
-for bad in 'app/transport/Common.cpp:#include <poll.h>' 'cli/Tool.cpp:  #  include <windows.h>' \
-           'controls/common/Draw.h:#include <fcntl.h>' 'app/utility/File.cpp:#include <sys/stat.h>'; do
-  fresh
-  file=${bad%%:*}
-  mkdir -p "$(dirname "$tree/$file")"
-  printf '%s\n' "${bad#*:}" >>"$tree/$file"
-  if bash "$check" "$tree" >/dev/null 2>&1; then
-    fail "'${bad#*:}' in $file was not caught"
-  fi
-done
+source "$(dirname "$0")/catches_driver.sh"
+expect_catches 'app/transport/Common.cpp:#include <poll.h>' 'cli/Tool.cpp:  #  include <windows.h>' \
+               'controls/common/Draw.h:#include <fcntl.h>' 'app/utility/File.cpp:#include <sys/stat.h>'
 echo "the check passes the platform folders and catches every include outside them"

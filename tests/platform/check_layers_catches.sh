@@ -3,8 +3,7 @@
 # fails each way of breaking them.
 #   check_layers_catches.sh CHECK-SCRIPT WORK-DIR
 set -euo pipefail
-check=$1 tree=$2
-fail() { echo "check_layers_catches: $*" >&2; exit 1; }
+check=$1 tree=$2 name=check_layers_catches
 fresh() {
   rm -rf "$tree"
   mkdir -p "$tree/app/trend/ui" "$tree/app/panels" "$tree/app/shell" "$tree/controls/controls1"
@@ -14,18 +13,9 @@ fresh() {
   printf '#include <string>\n#include "app/trend/TrendRange.h"\n// a <QWidget> in a comment\n' >"$tree/app/trend/TrendRange.cpp"
   printf '#include <QWidget>\n' >"$tree/controls/controls1/kvLabel.cpp"
 }
-fresh
-bash "$check" "$tree" >/dev/null || fail "a tree that keeps the layers was refused"
-for bad in 'app/trend/TrendRange.cpp:#include <QString>' 'app/protocol/Frame.h:  #  include <QtCore/QByteArray>' \
-           'app/trend/TrendRange.h:#include "app/trend/ui/frmTrend.h"' 'app/utility/Text.cpp:#include "app/shell/AppWorld.h"' \
-           'app/registers/Read.cpp:#include "app/panels/clsGenerator.h"' 'app/graphs/Scale.cpp:#include "controls/common/kvColor.h"' \
-           'controls/controls1/kvLabel.cpp:#include "app/utility/NumberText.h"'; do
-  fresh
-  file=${bad%%:*}
-  mkdir -p "$(dirname "$tree/$file")"
-  printf '%s\n' "${bad#*:}" >>"$tree/$file"
-  if bash "$check" "$tree" >/dev/null 2>&1; then
-    fail "'${bad#*:}' in $file was not caught"
-  fi
-done
+source "$(dirname "$0")/catches_driver.sh"
+expect_catches 'app/trend/TrendRange.cpp:#include <QString>' 'app/protocol/Frame.h:  #  include <QtCore/QByteArray>' \
+               'app/trend/TrendRange.h:#include "app/trend/ui/frmTrend.h"' 'app/utility/Text.cpp:#include "app/shell/AppWorld.h"' \
+               'app/registers/Read.cpp:#include "app/panels/clsGenerator.h"' 'app/graphs/Scale.cpp:#include "controls/common/kvColor.h"' \
+               'controls/controls1/kvLabel.cpp:#include "app/utility/NumberText.h"'
 echo "the layer check passes the layers and catches every include across them"
